@@ -1,0 +1,140 @@
+-- System tables of the host: configuration, audit, session hand-over, companies, scratch lists,
+-- integration configuration and accounting inconsistencies.
+
+-- Identity of the current database session: backend pid plus its start time, so that a pid
+-- reused by a later session never sees rows left by an earlier one.
+CREATE OR REPLACE FUNCTION olven.sessao_atual() RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT pg_backend_pid()::text || '@' || coalesce(to_char(pg_postmaster_start_time(), 'YYYYMMDDHH24MISSUS'), '')
+         || '@' || coalesce((SELECT to_char(backend_start, 'YYYYMMDDHH24MISSUS')
+                               FROM pg_stat_activity WHERE pid = pg_backend_pid()), '')
+$$;
+
+-- One-row table of the system's configuration switches (columns read by name).
+CREATE TABLE IF NOT EXISTS olven.config_olven (
+  id_config_olven      numeric(1)   NOT NULL DEFAULT 1 PRIMARY KEY CHECK (id_config_olven = 1),
+  ativa_log_auditoria  numeric(1)
+);
+
+-- Audit log of changes of interest.
+CREATE TABLE IF NOT EXISTS olven.log_olven (
+  id_log_olven  bigserial PRIMARY KEY,
+  usuario       varchar(30),
+  data          timestamp(0) NOT NULL DEFAULT localtimestamp(0),
+  form          varchar(100),
+  action        varchar(30),
+  observacao    varchar(4000)
+);
+CREATE INDEX IF NOT EXISTS log_olven_data_idx ON olven.log_olven (data);
+
+-- Session parameter hand-over rows (host to module); each session sees only its own rows.
+CREATE TABLE IF NOT EXISTS olven.olven_session_dados (
+  sessao   text NOT NULL DEFAULT olven.sessao_atual(),
+  name     varchar(100) NOT NULL,
+  c_value  varchar(4000),
+  n_value  numeric,
+  d_value  timestamp(0)
+);
+CREATE INDEX IF NOT EXISTS olven_session_dados_sessao_idx ON olven.olven_session_dados (sessao);
+CREATE OR REPLACE VIEW olven.olven_session AS
+  SELECT name, c_value, n_value, d_value FROM olven.olven_session_dados
+   WHERE sessao = olven.sessao_atual()
+  WITH CASCADED CHECK OPTION;
+
+-- IN-list scratch table: values under a numeric key; each session sees only its own rows.
+CREATE TABLE IF NOT EXISTS olven.clausula_in_dados (
+  sessao    text NOT NULL DEFAULT olven.sessao_atual(),
+  chave     numeric NOT NULL,
+  numero    numeric,
+  data      timestamp(0),
+  caracter  varchar(4000)
+);
+CREATE INDEX IF NOT EXISTS clausula_in_dados_sessao_idx ON olven.clausula_in_dados (sessao, chave);
+CREATE OR REPLACE VIEW olven.clausula_in AS
+  SELECT chave, numero, data, caracter FROM olven.clausula_in_dados
+   WHERE sessao = olven.sessao_atual()
+  WITH CASCADED CHECK OPTION;
+
+-- Companies (legal entities) of the group.
+CREATE TABLE IF NOT EXISTS olven_fis.empresa (
+  codigo_empresa  numeric(4) PRIMARY KEY,
+  razao_social    varchar(100) NOT NULL,
+  nome_fantasia   varchar(60),
+  cnpj            varchar(18),
+  uf              varchar(2),
+  sif             varchar(10),
+  cidade          varchar(60),
+  logotipo        bytea
+);
+
+-- Companies each database user may work with.
+CREATE TABLE IF NOT EXISTS olven.empresa_usuario (
+  usuario         varchar(30) NOT NULL,
+  codigo_empresa  numeric(4)  NOT NULL REFERENCES olven_fis.empresa,
+  PRIMARY KEY (usuario, codigo_empresa)
+);
+-- The companies the session user may work with.
+CREATE OR REPLACE VIEW olven.empresas_permitidas AS
+  SELECT e.codigo_empresa FROM olven.empresa_usuario e WHERE e.usuario = session_user;
+
+-- What each database user may not do on the module's screens (no row: everything allowed).
+CREATE TABLE IF NOT EXISTS olven.permissao_usuario (
+  usuario    varchar(30) PRIMARY KEY,
+  no_insert  numeric(1),
+  no_update  numeric(1),
+  no_delete  numeric(1)
+);
+
+-- Export layouts of sales documents.
+CREATE TABLE IF NOT EXISTS olven_ven.layout_exp (
+  id_layout_exp  numeric PRIMARY KEY,
+  descricao      varchar(60),
+  ativo          numeric(1) NOT NULL DEFAULT 1
+);
+
+-- External APIs of the integration service.
+CREATE TABLE IF NOT EXISTS olven_mat.integracao_api (
+  id_integracao_api  numeric PRIMARY KEY,
+  nome               varchar(100) NOT NULL,
+  url                varchar(500),
+  usuario            varchar(100),
+  senha              varchar(200)
+);
+
+-- Resources of an integration API.
+CREATE TABLE IF NOT EXISTS olven_mat.integracao_recurso (
+  id_integracao_recurso  numeric PRIMARY KEY,
+  id_integracao_api      numeric NOT NULL REFERENCES olven_mat.integracao_api,
+  nome_recurso           varchar(100) NOT NULL,
+  stored_procedure       varchar(500),
+  frequencia             numeric,
+  id_job                 numeric,
+  ponteiro_integracao    numeric,
+  ultima_mensagem        varchar(4000),
+  resolve_automatico     numeric(1)
+);
+CREATE INDEX IF NOT EXISTS integracao_recurso_api_idx ON olven_mat.integracao_recurso (id_integracao_api);
+
+-- Accounting inconsistencies recorded by a failed online posting.
+CREATE TABLE IF NOT EXISTS olven_fis.inconsistencia_contabilizacao (
+  id_inconsistencia  bigserial PRIMARY KEY,
+  codigo_empresa     numeric(4),
+  data               timestamp(0),
+  chave              varchar(100),
+  especie            varchar(30),
+  documento          varchar(60),
+  descricao_erro     varchar(4000)
+);
+
+-- Pending postings that failed in the online accounting; grava_inconsistencia turns them into
+-- inconsistency rows.
+CREATE TABLE IF NOT EXISTS olven_fis.contabilizacao_pendente (
+  id_contabilizacao_pendente  bigserial PRIMARY KEY,
+  sessao          text NOT NULL DEFAULT olven.sessao_atual(),
+  codigo_empresa  numeric(4),
+  data            timestamp(0) NOT NULL DEFAULT localtimestamp(0),
+  chave           varchar(100),
+  especie         varchar(30),
+  documento       varchar(60),
+  descricao_erro  varchar(4000)
+);

@@ -1,0 +1,21 @@
+// C-linkage exports of libpcpprogramacao.so; everything else of the library stays hidden.
+#include "host/entry_points.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) void DBSync(std::uint32_t reserved1, PGconn* handle, std::uint32_t reserved2)
+{
+    pcp::host::DBSync(reserved1, handle, reserved2);
+}
+
+__attribute__((visibility("default"))) void Ex_F_ProgramacaoOrdemProducao(std::uint32_t reserved, std::uint8_t modal)
+{
+    pcp::host::Ex_F_ProgramacaoOrdemProducao(reserved, modal);
+}
+
+__attribute__((visibility("default"))) void LibExit()
+{
+    pcp::host::LibExit();
+}
+
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A database connection known by an alias. It either opens its own libpq connection from its
+// parameter list or adopts a PGconn* that belongs to somebody else and is never closed here.
+// Statements use ":name" parameters; values always travel as bound parameters.
+
+#include "platform/db/error.h"
+#include "platform/db/result.h"
+#include "platform/db/variant.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace pcp::db {
+
+struct Param {
+    QString name;
+    Variant value;
+};
+using Params = std::vector<Param>;
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const QString& alias = QStringLiteral("Data_Base"), QObject* parent = nullptr);
+    ~Database() override;
+
+    // The alias by which queries reach this connection, matched without regard to case.
+    const QString& alias() const { return alias_; }
+    bool hasAlias(const QString& name) const { return alias_.compare(name, Qt::CaseInsensitive) == 0; }
+    // The live connection registered under an alias, or null.
+    static Database* find(const QString& alias);
+
+    // Parameter list of "NAME=value" lines. On open, "SERVER NAME" is the database (a name or a
+    // connection string), "USER NAME" and "PASSWORD" the account; lower-case libpq keywords
+    // (host, port, dbname, sslmode, ...) pass through; everything else is ignored.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines) { params_ = lines; }
+    // Value of a parameter (name matched without regard to case); empty when absent.
+    QString paramValue(const QString& name) const;
+
+    bool isConnected() const { return conn_ != nullptr; }
+    bool ownsConnection() const { return owned_; }
+    PGconn* handle() const { return conn_; }
+
+    // Opens an own connection from the parameter list and runs the after-connect hook; on a
+    // failing hook the connection is closed again and the error raised.
+    void open();
+    // Tells attached data sets (aboutToClose), then closes an own connection or drops an
+    // adopted handle without closing it.
+    void close();
+    // Uses somebody else's connection; closes the current one first. Runs no after-connect hook.
+    void adopt(PGconn* handle);
+
+    // Runs when this object opens the connection itself (never on adopt).
+    std::function<void(Database&)> afterConnect;
+
+    // One statement with ":name" parameters; opens the connection first when closed.
+    Result exec(const QString& sql, const Params& params = {});
+    // First column of the first row, or null.
+    Variant scalar(const QString& sql, const Params& params = {});
+    // Several statements without parameters (scripts).
+    void execScript(const QString& sql);
+
+    bool inTransaction() const;
+    void startTransaction();
+    // Commits; a transaction aborted by an earlier error is rolled back and reported as an error.
+    void commit();
+    void rollback();
+
+Q_SIGNALS:
+    void aboutToClose();
+    void connected();
+
+private:
+    void ensureConnected();
+    [[noreturn]] void raise(PGresult* r);
+
+    QString alias_;
+    QStringList params_;
+    PGconn* conn_ = nullptr;
+    bool owned_ = false;
+};
+
+} // namespace pcp::db

@@ -1,0 +1,115 @@
+#include "platform/db/result.h"
+
+#include <stdexcept>
+
+namespace pcp::db {
+
+namespace {
+// Type oids of the built-in types (pg_type.h).
+enum : Oid {
+    BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, OIDOID = 26,
+    FLOAT4OID = 700, FLOAT8OID = 701, NUMERICOID = 1700, DATEOID = 1082,
+    TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184,
+};
+
+QDateTime parseTimestamp(const char* s, int len)
+{
+    // ISO output: "2026-12-15 10:20:30[.ffffff][+tz]", date-only columns "2026-12-15"
+    auto digits = [&](int pos, int count) {
+        int v = 0;
+        for (int k = 0; k < count; ++k) {
+            if (pos + k >= len) return -1;
+            const char ch = s[pos + k];
+            if (ch < '0' || ch > '9') return -1;
+            v = v * 10 + (ch - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || mo < 0 || d < 0)
+        return QDateTime::fromString(QString::fromUtf8(s, len), Qt::ISODate);
+    int h = 0, mi = 0, se = 0, ms = 0;
+    if (len >= 19) {
+        h = digits(11, 2); mi = digits(14, 2); se = digits(17, 2);
+        if (len > 20 && s[19] == '.') {
+            int frac = 0, count = 0, p = 20;
+            while (p < len && s[p] >= '0' && s[p] <= '9') {
+                if (count < 3) { frac = frac * 10 + (s[p] - '0'); ++count; }
+                ++p;
+            }
+            while (count < 3) { frac *= 10; ++count; }
+            ms = frac;
+        }
+    }
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, se, ms));
+}
+} // namespace
+
+Variant::Type typeForOid(Oid oid)
+{
+    switch (oid) {
+    case INT2OID: case INT4OID: case INT8OID: case OIDOID: case BOOLOID:
+        return Variant::Type::Integer;
+    case NUMERICOID: case FLOAT4OID: case FLOAT8OID:
+        return Variant::Type::Decimal;
+    case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID:
+        return Variant::Type::DateTime;
+    case BYTEAOID:
+        return Variant::Type::Bytes;
+    default:
+        return Variant::Type::Text;
+    }
+}
+
+Variant decodeValue(Variant::Type type, const char* text, int length)
+{
+    switch (type) {
+    case Variant::Type::Integer:
+        if (length > 0 && (text[0] == 't' || text[0] == 'f')) return text[0] == 't' ? 1 : 0;
+        return qint64(std::strtoll(text, nullptr, 10));
+    case Variant::Type::Decimal:
+        return std::strtod(text, nullptr);
+    case Variant::Type::DateTime:
+        return parseTimestamp(text, length);
+    case Variant::Type::Bytes: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return b;
+    }
+    case Variant::Type::Text:
+    case Variant::Type::Null:
+        break;
+    }
+    return QString::fromUtf8(text, length);
+}
+
+int Result::columnIndex(const QString& name) const
+{
+    const int n = columnCount();
+    for (int c = 0; c < n; ++c)
+        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+Variant Result::value(int r, int c) const
+{
+    if (isNull(r, c)) return {};
+    return decodeValue(columnType(c), rawValue(r, c), rawLength(r, c));
+}
+
+Variant Result::value(int r, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0) throw std::out_of_range("unknown column " + column.toStdString());
+    return value(r, c);
+}
+
+qint64 Result::affectedRows() const
+{
+    if (!r_) return 0;
+    return QByteArray(PQcmdTuples(r_.get())).toLongLong();
+}
+
+} // namespace pcp::db
