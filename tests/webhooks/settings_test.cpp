@@ -1,0 +1,32 @@
+#include "webhooks/webhook_settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace pcp;
+
+TEST(WebhookSettings, EnvironmentOverridesDefaultsAndBadValuesFallBack)
+{
+    qunsetenv("PCP_WEBHOOK_CA_FILE");
+    qunsetenv("PCP_WEBHOOK_CONNECT_TIMEOUT");
+    qunsetenv("PCP_WEBHOOK_TIMEOUT");
+    qunsetenv("PCP_WEBHOOK_LOCK_TIMEOUT");
+    WebhookSettings s = webhookSettings();
+    EXPECT_TRUE(s.caFile.isEmpty());
+    EXPECT_EQ(s.connectTimeoutSeconds, 10);
+    EXPECT_EQ(s.timeoutSeconds, 60);
+    EXPECT_EQ(s.lockTimeoutSeconds, 10);
+
+    qputenv("PCP_WEBHOOK_CA_FILE", " /etc/pcp/ca.pem ");
+    qputenv("PCP_WEBHOOK_CONNECT_TIMEOUT", "3");
+    qputenv("PCP_WEBHOOK_TIMEOUT", "-5");
+    qputenv("PCP_WEBHOOK_LOCK_TIMEOUT", "abc");
+    s = webhookSettings();
+    EXPECT_EQ(s.caFile, QStringLiteral("/etc/pcp/ca.pem"));
+    EXPECT_EQ(s.connectTimeoutSeconds, 3);
+    EXPECT_EQ(s.timeoutSeconds, 60);
+    EXPECT_EQ(s.lockTimeoutSeconds, 10);
+    qunsetenv("PCP_WEBHOOK_CA_FILE");
+    qunsetenv("PCP_WEBHOOK_CONNECT_TIMEOUT");
+    qunsetenv("PCP_WEBHOOK_TIMEOUT");
+    qunsetenv("PCP_WEBHOOK_LOCK_TIMEOUT");
+}
