@@ -178,16 +178,6 @@ void TConexao::GravaLogIntegracao(const QString& servico, int metodoLog, const Q
     db::Database& c = *conexao_;
     c.startTransaction();
     try {
-        // earlier pending exchanges of the same resource, operation and key are resolved by this one
-        const db::Result resolvidos = c.exec(QStringLiteral(
-            "UPDATE olven_mat.integracao_log"
-            "   SET id_resolve_integracao = :id_integracao_log, resolve_integracao = 0"
-            " WHERE id_integracao_recurso = :id_integracao_recurso"
-            "   AND id_integracao_log < :id_integracao_log"
-            "   AND identificador = :identificador AND chave = :chave"
-            "   AND resolve_integracao = 1"),
-            {{QStringLiteral("id_integracao_log"), idLog}, {QStringLiteral("id_integracao_recurso"), idRecurso},
-             {QStringLiteral("identificador"), identificador}, {QStringLiteral("chave"), chave}});
         c.exec(QStringLiteral(
             "INSERT INTO olven_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log,"
             " identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno,"
@@ -200,12 +190,22 @@ void TConexao::GravaLogIntegracao(const QString& servico, int metodoLog, const Q
              {QStringLiteral("json_envio"), envio}, {QStringLiteral("json_retorno"), retorno},
              {QStringLiteral("mensagem_retorno"), mensagemRetorno},
              {QStringLiteral("resolve_integracao"), classe.resolveIntegracao}});
+        // earlier pending exchanges of the same resource, operation and key are resolved by this one
+        const db::Result resolvidos = c.exec(QStringLiteral(
+            "UPDATE olven_mat.integracao_log"
+            "   SET id_resolve_integracao = :id_integracao_log, resolve_integracao = 0"
+            " WHERE id_integracao_recurso = :id_integracao_recurso"
+            "   AND id_integracao_log < :id_integracao_log"
+            "   AND identificador = :identificador AND chave = :chave"
+            "   AND resolve_integracao = 1"),
+            {{QStringLiteral("id_integracao_log"), idLog}, {QStringLiteral("id_integracao_recurso"), idRecurso},
+             {QStringLiteral("identificador"), identificador}, {QStringLiteral("chave"), chave}});
         if (resolvidos.affectedRows() == 0) {
             c.exec(QStringLiteral(
                 "UPDATE olven_mat.integracao_recurso"
                 "   SET ponteiro_integracao = :ponteiro_integracao, ultima_mensagem = :ultima_mensagem"
                 " WHERE id_integracao_recurso = :id_integracao_recurso"),
-                {{QStringLiteral("ponteiro_integracao"), agoraSegundos.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+                {{QStringLiteral("ponteiro_integracao"), agoraSegundos},
                  {QStringLiteral("ultima_mensagem"), classe.ultimaMensagem},
                  {QStringLiteral("id_integracao_recurso"), idRecurso}});
         }

@@ -194,10 +194,9 @@ void HttpTestServer::serve(QTcpSocket* socket)
     }
     QByteArray data;
     qsizetype headerEnd = -1;
-    while ((headerEnd = data.indexOf("\r\n\r\n")) < 0) {
+    // data may already wait in the buffer (it can arrive with the end of the TLS handshake)
+    for (data += socket->readAll(); (headerEnd = data.indexOf("\r\n\r\n")) < 0; data += socket->readAll())
         if (!socket->waitForReadyRead(10000)) return;
-        data += socket->readAll();
-    }
     ReceivedRequest req;
     const QList<QByteArray> lines = data.left(headerEnd).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -211,8 +210,8 @@ void HttpTestServer::serve(QTcpSocket* socket)
     const qsizetype length = req.headers.value("content-length", "0").toLongLong();
     req.body = data.mid(headerEnd + 4);
     while (req.body.size() < length) {
-        if (!socket->waitForReadyRead(10000)) break;
         req.body += socket->readAll();
+        if (req.body.size() < length && !socket->waitForReadyRead(10000)) break;
     }
 
     ScriptedAnswer answer;
