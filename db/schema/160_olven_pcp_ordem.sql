@@ -11,6 +11,15 @@
 --   tabela_pcp_encerramento.tipo_encerramento: F Produção Finalizada, E Produção em Elaboração.
 --   item_tabela_pcp_insumo.origem: A generated from the technical sheet, M manual.
 --   item_tabela_pcp_insumo.especie: M raw material, E packaging, I input.
+--   tabela_pcp_ret_beneficiamento.tipo_retorno: A Aplicado, I Não Aplicado.
+--   historico_horas_tabela_pcp.situacao: A entry and exit running, E entry running, S exit
+--     running, P stopped.
+--
+-- Children that belong to an order (items, raw materials and their lists, inputs, mixes,
+-- closings, releases, yields, history, shipments and returns) go with it when it is deleted;
+-- production already recorded against an order (entry lots, weighings) keeps it from being
+-- deleted. Lookups reached by outer joins (sales order, reception, outside entity, lot
+-- parameter, language, layouts, process, address) carry no foreign key.
 
 CREATE SEQUENCE IF NOT EXISTS olven_pcp.sq_tabela_pcp_mae;
 CREATE SEQUENCE IF NOT EXISTS olven_pcp.sq_tabela_pcp;
@@ -63,7 +72,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
   id_familia                   numeric REFERENCES olven_pcp.familia,
   quantidade                   numeric(15, 3) DEFAULT 0,
   id_linha_producao            numeric REFERENCES olven_pcp.linha_producao,
-  id_ordem_venda               numeric REFERENCES olven_ven.ordem_venda,
+  id_ordem_venda               numeric,
   lote_abate_etiqueta          numeric(1) DEFAULT 0,
   turno1                       numeric(1) DEFAULT 0,
   turno2                       numeric(1) DEFAULT 0,
@@ -71,11 +80,11 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
   turno4                       numeric(1) DEFAULT 0,
   ativa_entrada                numeric(1) DEFAULT 0,
   ativa_saida                  numeric(1) DEFAULT 0,
-  id_entidade_terceira         numeric REFERENCES olven_ven.entidade,
+  id_entidade_terceira         numeric,
   liberado                     numeric(1) DEFAULT 0,
   data_liberado                timestamp(0),
   usuario_liberado             varchar(30),
-  id_recepcao_produto          numeric REFERENCES olven_ven.recepcao_produto,
+  id_recepcao_produto          numeric,
   id_tabela_pcp_mae            numeric REFERENCES olven_pcp.tabela_pcp_mae ON DELETE SET NULL,
   producao_conjunta            numeric(1) DEFAULT 0
 );
@@ -127,7 +136,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
   imprime_rastreabilidade         numeric(1) DEFAULT 0,
   imprimir_data_abate_reprocesso  numeric(1) DEFAULT 0,
   sexo                            varchar(1),
-  id_ordem_venda                  numeric REFERENCES olven_ven.ordem_venda,
+  id_ordem_venda                  numeric,
   percentual_desossa              numeric(9, 4),
   observacao                      varchar(4000),
   sif                             varchar(10),
@@ -140,10 +149,10 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
   unidade_produzida_pallet        varchar(1),
   enderecar_automaticamente       numeric(1) DEFAULT 0,
   id_endereco_almoxarifado        numeric,
-  id_processo                     numeric REFERENCES olven_pcp.processo,
+  id_processo                     numeric,
   gera_consumo_auto_op_destino    numeric(1) DEFAULT 0,
-  id_linha_producao_destino       numeric REFERENCES olven_pcp.linha_producao,
-  id_processo_destino             numeric REFERENCES olven_pcp.processo,
+  id_linha_producao_destino       numeric,
+  id_processo_destino             numeric,
   id_ordem_producao_processo      numeric,
   turno1                          numeric(1) DEFAULT 0,
   turno2                          numeric(1) DEFAULT 0,
@@ -172,15 +181,15 @@ CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao (
   numero_certificado           varchar(30),
   data_abate                   timestamp(0),
   sif                          varchar(10),
-  id_recepcao_produto          numeric REFERENCES olven_ven.recepcao_produto,
+  id_recepcao_produto          numeric,
   id_lote_abate                numeric,
-  id_linha_producao_abate      numeric REFERENCES olven_pcp.linha_producao,
+  id_linha_producao_abate      numeric,
   sequencial_produto           numeric REFERENCES olven_ven.produto,
   sobra                        numeric(1) DEFAULT 0,
   ignora_pesagem_conferencia   numeric(1) DEFAULT 0,
   ignora_leitura_etiqueta      numeric(1) DEFAULT 0,
   id_parametro_lote            numeric,
-  id_processo                  numeric REFERENCES olven_pcp.processo,
+  id_processo                  numeric,
   codigo_unidade_medida        varchar(6),
   turno1                       numeric(1) DEFAULT 0,
   turno2                       numeric(1) DEFAULT 0,
@@ -195,8 +204,8 @@ CREATE INDEX IF NOT EXISTS ordem_producao_produto_data_idx ON olven_pcp.ordem_pr
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao_lote (
   id_ordem_producao_lote   numeric PRIMARY KEY,
   id_ordem_producao        numeric NOT NULL REFERENCES olven_pcp.ordem_producao ON DELETE CASCADE,
-  id_linha_producao_abate  numeric REFERENCES olven_pcp.linha_producao,
-  id_lote_abate            numeric
+  id_linha_producao_abate  numeric,
+  id_lote_abate            numeric NOT NULL REFERENCES olven_pec.lote_abate
 );
 CREATE INDEX IF NOT EXISTS ordem_producao_lote_mp_idx ON olven_pcp.ordem_producao_lote (id_ordem_producao);
 
@@ -204,7 +213,7 @@ CREATE INDEX IF NOT EXISTS ordem_producao_lote_mp_idx ON olven_pcp.ordem_produca
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao_terminal (
   id_ordem_producao_terminal  numeric PRIMARY KEY,
   id_ordem_producao           numeric NOT NULL REFERENCES olven_pcp.ordem_producao ON DELETE CASCADE,
-  id_parametro_balanca        numeric
+  id_parametro_balanca        numeric NOT NULL REFERENCES olven_pcp.parametro_balanca
 );
 CREATE INDEX IF NOT EXISTS ordem_producao_terminal_mp_idx ON olven_pcp.ordem_producao_terminal (id_ordem_producao);
 
@@ -212,7 +221,7 @@ CREATE INDEX IF NOT EXISTS ordem_producao_terminal_mp_idx ON olven_pcp.ordem_pro
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao_procedencia (
   id_ordem_producao_procedencia  numeric PRIMARY KEY,
   id_ordem_producao              numeric NOT NULL REFERENCES olven_pcp.ordem_producao ON DELETE CASCADE,
-  id_destino_abate               numeric
+  id_destino_abate               numeric NOT NULL REFERENCES olven_pec.destino_abate
 );
 CREATE INDEX IF NOT EXISTS ordem_producao_procedencia_mp_idx ON olven_pcp.ordem_producao_procedencia (id_ordem_producao);
 
@@ -235,7 +244,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp_insumo (
   id_item_tabela_pcp_insumo   numeric PRIMARY KEY,
   id_tabela_pcp               numeric NOT NULL REFERENCES olven_pcp.tabela_pcp ON DELETE CASCADE,
   sequencial_produto          numeric REFERENCES olven_ven.produto,
-  codigo_material             numeric NOT NULL,
+  codigo_material             numeric NOT NULL REFERENCES olven_mat.material,
   codigo_unidade_medida       varchar(6),
   descartar                   numeric(1) DEFAULT 0,
   requisicao                  numeric(1) DEFAULT 1,
@@ -243,14 +252,16 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp_insumo (
   consumo_teorico             numeric(18, 6),
   consumo_real                numeric(18, 6),
   codigo_almoxarifado         numeric,
-  codigo_conta_contabil       varchar(30),
+  codigo_conta_contabil       numeric,
   codigo_objeto_custo         numeric,
+  codigo_almoxarifado_anterior numeric,
+  codigo_objeto_custo_anterior numeric,
   origem                      varchar(1) NOT NULL DEFAULT 'M' CHECK (origem IN ('A', 'M')),
   especie                     varchar(1) CHECK (especie IN ('M', 'E', 'I')),
   usuario                     varchar(30),
   data_criacao                timestamp(0) DEFAULT localtimestamp(0),
   permite_alteracao           numeric(1) DEFAULT 1,
-  id_tabela_pcp_encerramento  numeric REFERENCES olven_pcp.tabela_pcp_encerramento ON DELETE CASCADE,
+  id_tabela_pcp_encerramento  numeric REFERENCES olven_pcp.tabela_pcp_encerramento,
   insumo_rastreado            numeric(1) DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_insumo_ordem_idx ON olven_pcp.item_tabela_pcp_insumo (id_tabela_pcp);
@@ -261,7 +272,7 @@ CREATE INDEX IF NOT EXISTS item_tabela_pcp_insumo_enc_idx ON olven_pcp.item_tabe
 CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp_mix (
   id_item_tabela_pcp_mix  numeric PRIMARY KEY,
   id_tabela_pcp           numeric NOT NULL REFERENCES olven_pcp.tabela_pcp ON DELETE CASCADE,
-  id_mix_corte            numeric NOT NULL,
+  id_mix_corte            numeric NOT NULL REFERENCES olven_pcp.mix_corte,
   id_procedencia          numeric,
   id_parametro_lote       numeric,
   data_abate              timestamp(0),
@@ -273,7 +284,7 @@ CREATE INDEX IF NOT EXISTS item_tabela_pcp_mix_ordem_idx ON olven_pcp.item_tabel
 CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_rem_beneficiamento (
   id_tabela_pcp_rem_benefi  numeric PRIMARY KEY,
   id_tabela_pcp             numeric NOT NULL REFERENCES olven_pcp.tabela_pcp ON DELETE CASCADE,
-  sequencial_nota_saida     numeric NOT NULL,
+  sequencial_nota_saida     numeric NOT NULL REFERENCES olven_mat.nota_saida,
   usuario                   varchar(30),
   data_criacao              timestamp(0) DEFAULT localtimestamp(0)
 );
@@ -283,8 +294,8 @@ CREATE INDEX IF NOT EXISTS tabela_pcp_rem_benef_ordem_idx ON olven_pcp.tabela_pc
 CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_ret_beneficiamento (
   id_tabela_pcp_ret_benefi  numeric PRIMARY KEY,
   id_tabela_pcp             numeric NOT NULL REFERENCES olven_pcp.tabela_pcp ON DELETE CASCADE,
-  sequencial_nota_entrada   numeric NOT NULL,
-  tipo_retorno              varchar(1),
+  sequencial_nota_entrada   numeric NOT NULL REFERENCES olven_mat.nota_entrada,
+  tipo_retorno              varchar(1) CHECK (tipo_retorno IN ('A', 'I')),
   usuario                   varchar(30),
   data_criacao              timestamp(0) DEFAULT localtimestamp(0)
 );
