@@ -1,0 +1,343 @@
+#include "data/utilities.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace pcp {
+
+bool LogAuditoriaAtivo = false;
+
+namespace {
+
+const QString kDataBase = QStringLiteral("Data_Base");
+
+// Names pasted into statements come from code; refuse anything that is not a plain or
+// schema-qualified identifier so that a slip can never change what a statement does.
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}$"));
+    return re.match(name).hasMatch();
+}
+
+void requireIdentifier(const QString& name)
+{
+    if (!isIdentifier(name)) throw AppError(QStringLiteral("Nome inválido: ") + name);
+}
+
+QString statementFor(const QString& table, const QString& columns, const QString& keyColumn, const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                  keyColumn + QStringLiteral(" = :1");
+    if (!condition.isEmpty()) sql += QStringLiteral("\nAND (") + condition + QStringLiteral(")");
+    return sql;
+}
+
+} // namespace
+
+QString nomeRecurso(TRecursoIntegracaoProtheus recurso)
+{
+    static const char* const names[] = {
+        "GRUPO", "FAMILIA", "PRODUTO", "RECEBIMENTOANIMAIS", "ACERTOPECUARISTA", "ABATE", "QUARTEIO",
+        "DESOSSA", "RECLASSIFICACAO", "REPROCESSO", "INVENTARIO", "ROMANEIOEXPEDICAO", "DEVOLUCAOFISICA",
+        "RECEPCAOPRODUTO"};
+    return QString::fromLatin1(names[int(recurso)]);
+}
+
+db::Database& sharedDatabase()
+{
+    db::Database* d = db::Database::find(kDataBase);
+    if (!d) throw AppError(QStringLiteral("Conexão \"Data_Base\" não encontrada."));
+    return *d;
+}
+
+void GravaLogAuditoria(const QString& log, const QString& action, const QString& form)
+{
+    const db::Variant ativa = ValorConfiguracao(QStringLiteral("ativa_log_auditoria"));
+    if (ativa.isNull() || ativa.toDouble() != 0) return;
+    if (UsuarioAtual() == QLatin1String("OLVEN")) return;
+    if (!LogAuditoriaAtivo) return;
+
+    // The line is written and committed together with whatever the session has pending; a
+    // failing insert is ignored and commits nothing.
+    db::Database& d = sharedDatabase();
+    const bool inTransaction = d.inTransaction();
+    try {
+        if (inTransaction) d.exec(QStringLiteral("SAVEPOINT grava_log_auditoria"));
+        d.exec(QStringLiteral("INSERT INTO OLVEN.LOG_OLVEN (USUARIO, DATA, FORM, ACTION, OBSERVACAO) "
+                              "VALUES (session_user, localtimestamp(0), :form, :action, :log)"),
+               {{QStringLiteral("form"), form}, {QStringLiteral("action"), action}, {QStringLiteral("log"), log}});
+        if (inTransaction) {
+            d.exec(QStringLiteral("RELEASE SAVEPOINT grava_log_auditoria"));
+            d.exec(QStringLiteral("COMMIT"));
+        }
+    } catch (const db::DatabaseError&) {
+        if (inTransaction) {
+            try {
+                d.exec(QStringLiteral("ROLLBACK TO SAVEPOINT grava_log_auditoria"));
+            } catch (const db::DatabaseError&) {
+            }
+        }
+    }
+}
+
+QString NomeEmpresa(double empresa)
+{
+    if (empresa <= 0) return QStringLiteral("<Todas>");
+    const db::Variant nome = sharedDatabase().scalar(
+        QStringLiteral("select RAZAO_SOCIAL NOME from OLVEN_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
+        {{QStringLiteral("empresa"), empresa}});
+    return nome.toString().toUpper();
+}
+
+std::optional<QImage> LogotipoEmpresa()
+{
+    try {
+        const db::Variant logo = sharedDatabase().scalar(
+            QStringLiteral("SELECT LOGOTIPO FROM OLVEN_FIS.EMPRESA WHERE CODIGO_EMPRESA = PKG_OLVEN.GET_EMPRESA()"));
+        if (logo.isNull()) return std::nullopt;
+        QImage image = QImage::fromData(logo.toBytes());
+        if (image.isNull()) return std::nullopt;
+        return image;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString UsuarioAtual()
+{
+    return sharedDatabase().scalar(QStringLiteral("select session_user::text \"USER\"")).toString();
+}
+
+int CodigoUsuarioAtual()
+{
+    return int(sharedDatabase()
+                   .scalar(QStringLiteral("select oid::bigint \"CODIGO_USER\" from pg_roles where rolname = session_user"))
+                   .toInt());
+}
+
+db::Variant BuscaCampo(const QString& table, const QString& column, const QString& keyColumn,
+                       const QString& condition, const db::Variant& key)
+{
+    return sharedDatabase().scalar(statementFor(table, column, keyColumn, condition),
+                                   {{QStringLiteral("1"), key.isNull() ? db::Variant() : db::Variant(key.toString())}});
+}
+
+std::optional<db::Params> BuscaCampos(const QString& table, const QString& columns, const QString& keyColumn,
+                                      const QString& condition, const db::Variant& key)
+{
+    db::Result r = sharedDatabase().exec(statementFor(table, columns, keyColumn, condition), {{QStringLiteral("1"), key}});
+    if (r.rowCount() == 0) return std::nullopt;
+    db::Params out;
+    for (int c = 0; c < r.columnCount(); ++c)
+        out.push_back({r.columnName(c).toUpper(), r.isNull(0, c) ? db::Variant(QString()) : db::Variant(r.value(0, c).toString())});
+    return out;
+}
+
+db::Variant ValorConfiguracao(const QString& column)
+{
+    requireIdentifier(column);
+    return sharedDatabase().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM OLVEN.CONFIG_OLVEN LIMIT 1"));
+}
+
+int EmpresaAtual()
+{
+    return int(sharedDatabase().scalar(QStringLiteral("select PKG_OLVEN.Get_Empresa() EMPRESA")).toInt());
+}
+
+double ProximoSequencial(const QString& sequence)
+{
+    const QString name = sequence.trimmed();
+    try {
+        return sharedDatabase()
+            .scalar(QStringLiteral("SELECT nextval(:sequencia::regclass) SEQUENCIAL"), {{QStringLiteral("sequencia"), name}})
+            .toDouble();
+    } catch (const std::exception&) {
+        throw AppError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    }
+}
+
+void HabilitaControles(QWidget* container, bool enable)
+{
+    if (!container) return;
+    // Controls are leaves even when Qt builds them from inner widgets; everything else that
+    // holds widgets (panels, group boxes, tab pages) is a container.
+    auto isControl = [](QWidget* w) {
+        return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+               qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+               qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTabBar*>(w) ||
+               qobject_cast<QScrollBar*>(w);
+    };
+    const QList<QWidget*> children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (!isControl(child) && !child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+            HabilitaControles(child, enable);
+        if (auto* edit = qobject_cast<QLineEdit*>(child)) {
+            edit->setReadOnly(!enable);
+        } else if (qobject_cast<QTextEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)) {
+            child->setEnabled(enable);
+        } else if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QDateTimeEdit*>(child) ||
+                   qobject_cast<QAbstractItemView*>(child) || child->inherits("pcp::ui::DBLookupComboBox") ||
+                   child->inherits("pcp::ui::DBRadioGroup") ||
+                   (qobject_cast<QGroupBox*>(child) && child->property("radioGroup").toBool())) {
+            child->setEnabled(enable);
+        }
+    }
+}
+
+QDateTime DataHoraServidor()
+{
+    return sharedDatabase().scalar(QStringLiteral("SELECT localtimestamp(0) \"Data\"")).toDateTime();
+}
+
+void LimpaClausulaIn(int key)
+{
+    sharedDatabase().exec(QStringLiteral("DELETE FROM OLVEN.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), key}});
+}
+
+void InsereClausulaIn(int key, const QVariant& value)
+{
+    QString column;
+    db::Variant bound;
+    switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
+    case QMetaType::UChar: case QMetaType::Char: case QMetaType::SChar:
+        column = QStringLiteral("NUMERO");
+        bound = value.toLongLong();
+        break;
+    case QMetaType::Float: case QMetaType::Double:
+        column = QStringLiteral("NUMERO");
+        bound = value.toDouble();
+        break;
+    case QMetaType::QDate: case QMetaType::QDateTime:
+        column = QStringLiteral("DATA");
+        bound = value.toDateTime();
+        break;
+    case QMetaType::QString:
+        column = QStringLiteral("CARACTER");
+        bound = value.toString();
+        break;
+    default:
+        throw AppError(QStringLiteral("Tipo de dado inválido!"));
+    }
+    sharedDatabase().exec(QStringLiteral("INSERT INTO OLVEN.CLAUSULA_IN (CHAVE, ") + column + QStringLiteral(") VALUES (:chave, :valor)"),
+                          {{QStringLiteral("chave"), key}, {QStringLiteral("valor"), bound}});
+}
+
+QString NomeEstacao()
+{
+    const QString client = qEnvironmentVariable("ClientName");
+    const QString trimmed = client.trimmed();
+    const bool unusable = trimmed.isEmpty() || trimmed == QLatin1String("Console") ||
+                          trimmed == QLatin1String("MS Sans Serif") || trimmed.size() < 4 ||
+                          client.contains(u'?') || client.contains(QChar(0x00FF));
+    const QString name = unusable ? QSysInfo::machineHostName().left(15) : client;
+    return name.toUpper();
+}
+
+double LayoutExportacaoAtivo(double id)
+{
+    const db::Variant ativo = sharedDatabase().scalar(
+        QStringLiteral("SELECT ativo FROM olven_ven.layout_exp WHERE id_layout_exp = :id_layout_exp"),
+        {{QStringLiteral("id_layout_exp"), id}});
+    return ativo.isNull() ? 0 : ativo.toDouble();
+}
+
+bool IntegracaoProtheusAtiva()
+{
+    return sharedDatabase()
+               .scalar(QStringLiteral("SELECT count(*) FROM OLVEN_MAT.INTEGRACAO_API "
+                                      "WHERE UPPER(NOME) LIKE '%PROTHEUS%' AND URL IS NOT NULL"))
+               .toInt() > 0;
+}
+
+void OrganizaBotoes(QWidget* toolbar)
+{
+    if (!toolbar) return;
+    const QList<QWidget*> children = toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const int n = int(children.size());
+    auto withTag = [&](int tag) -> QWidget* {
+        for (QWidget* w : children) {
+            bool ok = false;
+            if (w->property("tag").toInt(&ok) == tag && ok) return w;
+        }
+        return nullptr;
+    };
+    // A strip laid out by a box layout gets its tagged buttons in tag order; hidden ones take
+    // no room there anyway. A strip without layout gets its visible buttons placed side by side.
+    if (auto* box = qobject_cast<QBoxLayout*>(toolbar->layout())) {
+        int index = 0;
+        for (int t = 0; t < n; ++t) {
+            QWidget* w = withTag(t);
+            if (!w) continue;
+            if (box->indexOf(w) >= 0) box->removeWidget(w);
+            box->insertWidget(index++, w);
+        }
+        return;
+    }
+    int x = 0;
+    for (int t = 0; t < n; ++t) {
+        QWidget* w = withTag(t);
+        if (!w || !w->isVisibleTo(toolbar)) continue;
+        w->move(x, w->y());
+        x += w->width();
+    }
+}
+
+QString ImportaParametrosSessao()
+{
+    db::Database& d = sharedDatabase();
+    db::Result r = d.exec(QStringLiteral("select * from olven.olven_session where name like '*BDE*%' order by n_value"));
+    QStringList lines;
+    const int nameCol = r.columnIndex(QStringLiteral("NAME")), valueCol = r.columnIndex(QStringLiteral("C_VALUE"));
+    for (int row = 0; row < r.rowCount(); ++row)
+        lines << r.value(row, nameCol).toString().remove(QStringLiteral("*BDE*"), Qt::CaseSensitive) + u'=' +
+                     r.value(row, valueCol).toString();
+    d.exec(QStringLiteral("delete from olven.olven_session where name like '*BDE*%'"));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+db::Variant EscolheVariant(const db::Variant& condition, const db::Variant& whenTrue, const db::Variant& whenFalse)
+{
+    bool truth = false;
+    switch (condition.type()) {
+    case db::Variant::Type::Integer:
+    case db::Variant::Type::Decimal:
+        truth = condition.toDouble() != 0;
+        break;
+    case db::Variant::Type::Text: {
+        const QString s = condition.toString().trimmed();
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        truth = ok ? d != 0 : s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return truth ? whenTrue : whenFalse;
+}
+
+bool RecursoIntegracaoConfigurado(const QString& api, const QString& resource)
+{
+    return sharedDatabase()
+               .scalar(QStringLiteral("SELECT count(*) FROM OLVEN_MAT.INTEGRACAO_API A "
+                                      "JOIN OLVEN_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API "
+                                      "WHERE UPPER(R.NOME_RECURSO) = UPPER(:recurso) "
+                                      "AND strpos(UPPER(A.NOME), UPPER(:api)) > 0 AND A.URL IS NOT NULL"),
+                       {{QStringLiteral("recurso"), resource}, {QStringLiteral("api"), api}})
+               .toInt() > 0;
+}
+
+} // namespace pcp

@@ -1,0 +1,64 @@
+#pragma once
+// Routines every screen shares. Each one that touches the database runs one statement on the
+// shared connection "Data_Base" and keeps no state between calls (but the audit switch).
+
+#include "data/app_error.h"
+#include "platform/db/database.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QWidget;
+class QAbstractItemView;
+
+namespace pcp {
+
+// Integration resources; the name used in the database is the identifier without "ri".
+enum class TRecursoIntegracaoProtheus {
+    riGRUPO, riFAMILIA, riPRODUTO, riRECEBIMENTOANIMAIS, riACERTOPECUARISTA, riABATE, riQUARTEIO,
+    riDESOSSA, riRECLASSIFICACAO, riREPROCESSO, riINVENTARIO, riROMANEIOEXPEDICAO, riDEVOLUCAOFISICA,
+    riRECEPCAOPRODUTO
+};
+QString nomeRecurso(TRecursoIntegracaoProtheus recurso);
+
+// Audit lines may be written; set each time a browse screen is created, never reset.
+extern bool LogAuditoriaAtivo;
+
+// The shared connection of the module (alias "Data_Base").
+db::Database& sharedDatabase();
+
+void GravaLogAuditoria(const QString& log, const QString& action, const QString& form);
+QString NomeEmpresa(double empresa);
+// The current company's logo; none when there is no row, no logo or any error.
+std::optional<QImage> LogotipoEmpresa();
+QString UsuarioAtual();
+int CodigoUsuarioAtual();
+// One column of one row. Table, column, key column and condition are fixed texts of the calling
+// code, never user input; the key value is always bound.
+db::Variant BuscaCampo(const QString& table, const QString& column, const QString& keyColumn,
+                       const QString& condition, const db::Variant& key);
+// The same statement for a column list: one parameter per column (value as text, empty text for
+// null), or none when there is no row.
+std::optional<db::Params> BuscaCampos(const QString& table, const QString& columns, const QString& keyColumn,
+                                      const QString& condition, const db::Variant& key);
+db::Variant ValorConfiguracao(const QString& column);
+int EmpresaAtual();
+double ProximoSequencial(const QString& sequence);
+void HabilitaControles(QWidget* container, bool enable);
+QDateTime DataHoraServidor();
+void LimpaClausulaIn(int key);
+// Numbers go to NUMERO, dates to DATA, texts to CARACTER; booleans, 64-bit integers, nulls and
+// anything else raise "Tipo de dado inválido!" before any statement runs.
+void InsereClausulaIn(int key, const QVariant& value);
+QString NomeEstacao();
+double LayoutExportacaoAtivo(double id);
+bool IntegracaoProtheusAtiva();
+void OrganizaBotoes(QWidget* toolbar);
+QString ImportaParametrosSessao();
+db::Variant EscolheVariant(const db::Variant& condition, const db::Variant& whenTrue, const db::Variant& whenFalse);
+bool RecursoIntegracaoConfigurado(const QString& api, const QString& resource);
+
+} // namespace pcp
