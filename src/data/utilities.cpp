@@ -1,5 +1,8 @@
 #include "data/utilities.h"
 
+#include "platform/ui/dialogs.h"
+#include "platform/ui/spreadsheet_writer.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -7,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -246,6 +250,35 @@ QString NomeEstacao()
     return name.toUpper();
 }
 
+QString EscolheArquivoExportacao()
+{
+    ui::FileChoice choice;
+    choice.title = QStringLiteral("Exportar dados do grid");
+    choice.filter = QStringLiteral("Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)");
+    choice.defaultSuffix = QStringLiteral("Null");
+    const QString name = ui::dialogs().saveFileName(choice);
+    if (name.isEmpty()) return {};
+    if (QFileInfo::exists(name) &&
+        ui::MessageDlg(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), ui::MsgType::Confirmation,
+                       ui::Button::Yes | ui::Button::No) != ui::mrYes)
+        return {};
+    return name;
+}
+
+void ExportaGridExcel(QAbstractItemView* grid)
+{
+    const QString name = EscolheArquivoExportacao();
+    if (name.isEmpty() || !grid) return;
+    const QString extension = QLatin1Char('.') + QFileInfo(name).suffix().toUpper();
+    if (extension == QLatin1String(".XLS"))
+        ui::writeXls(name, ui::sheetFromView(*grid));
+    else if (extension == QLatin1String(".XLSX"))
+        ui::writeXlsx(name, ui::sheetFromView(*grid));
+    else
+        throw AppError(QStringLiteral("Extensão de arquivo não suportada!"));
+    ui::MessageDlg(QStringLiteral("Exportação do grid concluída."), ui::MsgType::Information, ui::Button::Ok);
+}
+
 double LayoutExportacaoAtivo(double id)
 {
     const db::Variant ativo = sharedDatabase().scalar(
@@ -260,6 +293,55 @@ bool IntegracaoProtheusAtiva()
                .scalar(QStringLiteral("SELECT count(*) FROM OLVEN_MAT.INTEGRACAO_API "
                                       "WHERE UPPER(NOME) LIKE '%PROTHEUS%' AND URL IS NOT NULL"))
                .toInt() > 0;
+}
+
+bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString& chave, int operacao,
+                              const QString& extra)
+{
+    const QString nome = nomeRecurso(recurso);
+    db::Database& d = sharedDatabase();
+    const QString procedure =
+        d.scalar(QStringLiteral("SELECT R.STORED_PROCEDURE FROM OLVEN_MAT.INTEGRACAO_RECURSO R "
+                                "JOIN OLVEN_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API "
+                                "WHERE R.NOME_RECURSO = :recurso AND UPPER(A.NOME) LIKE '%PROTHEUS%' AND A.URL IS NOT NULL "
+                                "LIMIT 1"),
+                 {{QStringLiteral("recurso"), nome}})
+            .toString()
+            .trimmed();
+    if (procedure.isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Recurso (") + nome +
+                           QStringLiteral(") não lozalizado no Console de Integração. Por favor verifique."),
+                       ui::MsgType::Information, ui::Button::Ok);
+        return false;
+    }
+    static const char* const letters[] = {"I", "U", "D"};
+    const QString letra = QString::fromLatin1(operacao >= 0 && operacao <= 2 ? letters[operacao] : "I");
+    try {
+        // The configured name is checked to be a routine name and the arguments are bound; a
+        // package routine PACKAGE.ROUTINE lives in the schema named after its package.
+        if (!isIdentifier(procedure)) throw AppError(QStringLiteral("Procedimento de integração inválido: ") + procedure);
+        QStringList parts = procedure.split(u'.');
+        if (parts.size() == 3) parts.removeFirst();
+        const QString routine = parts.join(u'.');
+        const QString kind = d.scalar(QStringLiteral("SELECT p.prokind::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                                     "WHERE p.proname = lower(:nome) AND (n.nspname = lower(:esquema) OR "
+                                                     "(:esquema IS NULL AND n.nspname = ANY (current_schemas(false)))) LIMIT 1"),
+                                      {{QStringLiteral("nome"), parts.last()},
+                                       {QStringLiteral("esquema"), parts.size() == 2 ? parts.first() : QString()}})
+                                 .toString();
+        const bool reclassificacao = recurso == TRecursoIntegracaoProtheus::riRECLASSIFICACAO;
+        const QString args = reclassificacao ? QStringLiteral("(:chave, :operacao, :extra)") : QStringLiteral("(:chave, :operacao)");
+        const QString call = (kind == QLatin1String("p") ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + routine + args;
+        db::Params params{{QStringLiteral("chave"), chave}, {QStringLiteral("operacao"), letra}};
+        if (reclassificacao) params.push_back({QStringLiteral("extra"), extra});
+        d.exec(call, params);
+        return true;
+    } catch (const db::DatabaseError& e) {
+        ui::MessageDlg(e.serverMessage(), ui::MsgType::Information, ui::Button::Ok);
+    } catch (const AppError& e) {
+        ui::MessageDlg(e.message(), ui::MsgType::Information, ui::Button::Ok);
+    }
+    return false;
 }
 
 void OrganizaBotoes(QWidget* toolbar)

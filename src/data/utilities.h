@@ -54,8 +54,17 @@ void LimpaClausulaIn(int key);
 // anything else raise "Tipo de dado inválido!" before any statement runs.
 void InsereClausulaIn(int key, const QVariant& value);
 QString NomeEstacao();
+// Asks where to export a grid: empty when cancelled or when an existing file is not to be replaced.
+QString EscolheArquivoExportacao();
+// Exports every row of a grid (groups expanded) to .xlsx or .xls, by the chosen file's extension.
+void ExportaGridExcel(QAbstractItemView* grid);
 double LayoutExportacaoAtivo(double id);
 bool IntegracaoProtheusAtiva();
+// Calls the integration procedure configured for the resource with the key, the operation
+// letter (0 "I", 1 "U", 2 "D") and, for reclassification, the extra text. A missing resource or a
+// failing procedure is told to the user and gives false; it never raises.
+bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString& chave, int operacao,
+                              const QString& extra);
 void OrganizaBotoes(QWidget* toolbar);
 QString ImportaParametrosSessao();
 db::Variant EscolheVariant(const db::Variant& condition, const db::Variant& whenTrue, const db::Variant& whenFalse);

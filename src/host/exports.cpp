@@ -19,3 +19,4 @@ __attribute__((visibility("default"))) void LibExit()
 }
 
 }
+

@@ -1,0 +1,33 @@
+#pragma once
+// The global search screen and its variants. The screens are created once at library load and
+// reused by every search of the module.
+
+#include <QDialog>
+
+namespace pcp {
+
+class TF_PesquisaGlobal5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal : public TF_PesquisaGlobal5 {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal2 : public TF_PesquisaGlobal5 {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+};
+
+class TF_PesquisaGlobal5Report : public TF_PesquisaGlobal5 {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
+};
+
+} // namespace pcp
