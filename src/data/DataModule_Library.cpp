@@ -14,6 +14,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1 = new db::Database(QStringLiteral("Data_Base"), this);
     Database1->setObjectName(QStringLiteral("Database1"));
+    siLangDispatcher_Main = &ui::LanguageDispatcher::global();
     Database1->setParams(designTimeParams());
     Database1->afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
     DataModuleCreate();

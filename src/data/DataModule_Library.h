@@ -3,6 +3,7 @@
 // (alias "Data_Base"), the language of the screens and the grid components' texts.
 
 #include "platform/db/database.h"
+#include "platform/ui/language.h"
 
 #include <QObject>
 #include <QStringList>
@@ -16,6 +17,8 @@ public:
     ~TDataModule_Library() override;
 
     db::Database* Database1;
+    // The language of every screen of the module (1 Portuguese, 2 Spanish, 3 English).
+    ui::LanguageDispatcher* siLangDispatcher_Main;
 
     // Parameters used only when the module opens the connection itself; DBSync replaces them
     // with the host's.

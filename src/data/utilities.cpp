@@ -1,22 +1,14 @@
 #include "data/utilities.h"
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/spreadsheet_writer.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QScrollBar>
-#include <QTabBar>
-#include <QDateTimeEdit>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QTextEdit>
 #include <algorithm>
 
 namespace pcp {
@@ -174,35 +166,26 @@ double ProximoSequencial(const QString& sequence)
 
 void HabilitaControles(QWidget* container, bool enable)
 {
-    if (!container) return;
-    // Controls are leaves even when Qt builds them from inner widgets; everything else that
-    // holds widgets (panels, group boxes, tab pages) is a container.
-    auto isControl = [](QWidget* w) {
-        return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-               qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-               qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTabBar*>(w) ||
-               qobject_cast<QScrollBar*>(w);
-    };
-    const QList<QWidget*> children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (!isControl(child) && !child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
-            HabilitaControles(child, enable);
-        if (auto* edit = qobject_cast<QLineEdit*>(child)) {
-            edit->setReadOnly(!enable);
-        } else if (qobject_cast<QTextEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)) {
-            child->setEnabled(enable);
-        } else if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QDateTimeEdit*>(child) ||
-                   qobject_cast<QAbstractItemView*>(child) || child->inherits("pcp::ui::DBLookupComboBox") ||
-                   child->inherits("pcp::ui::DBRadioGroup") ||
-                   (qobject_cast<QGroupBox*>(child) && child->property("radioGroup").toBool())) {
-            child->setEnabled(enable);
-        }
-    }
+    ui::enableControls(container, enable);
 }
 
 QDateTime DataHoraServidor()
 {
     return sharedDatabase().scalar(QStringLiteral("SELECT localtimestamp(0) \"Data\"")).toDateTime();
+}
+
+bool RegistroAlterado(const db::Query* dataSet)
+{
+    if (!dataSet || !dataSet->active() || dataSet->isEmpty()) return false;
+    const db::Query::State state = dataSet->state();
+    for (int i = 0; i < dataSet->fieldCount(); ++i) {
+        const db::Field& f = dataSet->field(i);
+        if (f.kind() == db::Field::Kind::Calculated) continue;
+        if (f.dataType() == db::Variant::Type::Bytes && f.value() != f.oldValue()) return true;
+        if (state == db::Query::State::Edit && f.value().toString() != f.oldValue().toString()) return true;
+        if (state == db::Query::State::Insert && !f.isNull()) return true;
+    }
+    return false;
 }
 
 void LimpaClausulaIn(int key)

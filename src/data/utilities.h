@@ -4,6 +4,7 @@
 
 #include "data/app_error.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -49,6 +50,9 @@ int EmpresaAtual();
 double ProximoSequencial(const QString& sequence);
 void HabilitaControles(QWidget* container, bool enable);
 QDateTime DataHoraServidor();
+// True when the current record shows a change: in edit a field whose text differs from its old
+// text, in insert a field that is not null, and in any state a changed binary field.
+bool RegistroAlterado(const db::Query* dataSet);
 void LimpaClausulaIn(int key);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; booleans, 64-bit integers, nulls and
 // anything else raise "Tipo de dado inválido!" before any statement runs.

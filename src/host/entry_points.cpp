@@ -56,7 +56,7 @@ void DBSync(std::uint32_t, PGconn* handle, std::uint32_t)
     bool ok = false;
     int language = database.paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     if (!ok || language < ui::Portuguese || language > ui::English) language = ui::Portuguese;
-    ui::LanguageDispatcher::global().setActiveLanguage(language);
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
 }
 
 void Ex_F_ProgramacaoOrdemProducao(std::uint32_t, std::uint8_t modal)

@@ -269,3 +269,37 @@ TEST(UtilitiesNoDatabase, EnablingControlsByKind)
     EXPECT_TRUE(check->isEnabled());
     EXPECT_TRUE(grid->isEnabled());
 }
+
+TEST_F(Utilities, RecordChangedByState)
+{
+    db().exec(QStringLiteral("create table r (id numeric primary key, nome varchar(20), foto bytea)"));
+    db().exec(QStringLiteral("insert into r values (1, 'a', null)"));
+    db::Query q;
+    EXPECT_FALSE(RegistroAlterado(nullptr));
+    EXPECT_FALSE(RegistroAlterado(&q)) << "closed";
+    q.setSql(QStringLiteral("select id, nome, foto from r where id = :id"));
+    q.paramByName(QStringLiteral("id")).setValue(9);
+    q.open();
+    EXPECT_FALSE(RegistroAlterado(&q)) << "empty";
+    q.close();
+    q.paramByName(QStringLiteral("id")).setValue(1);
+    q.open();
+    q.setCachedUpdates(true);
+    EXPECT_FALSE(RegistroAlterado(&q)) << "browsing";
+    q.edit();
+    EXPECT_FALSE(RegistroAlterado(&q));
+    q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("a"));
+    EXPECT_FALSE(RegistroAlterado(&q)) << "same text";
+    q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("b"));
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.cancel();
+    q.edit();
+    q.fieldByName(QStringLiteral("foto")).setValue(QByteArray("\x01", 1));
+    EXPECT_TRUE(RegistroAlterado(&q)) << "binary content";
+    q.cancel();
+    q.append();
+    EXPECT_FALSE(RegistroAlterado(&q)) << "new record, nothing filled";
+    q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("x"));
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.cancel();
+}

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -102,4 +103,30 @@ TEST_F(LoadedLibrary, HostSessionSurvivesTheWholeLifecycle)
     ASSERT_EQ(PQstatus(host), CONNECTION_OK);
     EXPECT_EQ(query(host, "select pkg_olven.get_empresa()::int"), QStringLiteral("1"));
     PQfinish(host);
+}
+
+// The stand-in host: connects, hands over, loads the library and renders the screen it opens.
+TEST_F(LoadedLibrary, HostOpensTheScreen)
+{
+    const test::ServerInfo& s = test::server();
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("screen.png"));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PCP_BINARY_DIR "/pcp-host"),
+               {QStringLiteral("--db"), QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, databaseName()),
+                QStringLiteral("--screenshot"), png});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString out = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+    EXPECT_EQ(host.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(s.password)) << "the password is never printed";
+    QImage shot(png);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 600);
+    // the hand-over rows were consumed by the module on the host's session
+    db::Result r = db().exec(QStringLiteral("select count(*) from olven.olven_session_dados"));
+    EXPECT_EQ(r.value(0, 0).toInt(), 0);
 }
