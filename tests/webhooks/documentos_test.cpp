@@ -119,3 +119,135 @@ TEST_F(DocumentosTest, DeboningOrderDocumentInFull)
     EXPECT_EQ(log.value(0, QStringLiteral("identificador")).toString(), QStringLiteral("INCLUSÃO"));
     EXPECT_EQ(http.requests().last().target, "/webhooks/ordemproducao");
 }
+
+// Orders of the other line types; members of empty queries are left out.
+TEST_F(DocumentosTest, OrderDocumentOfEachLineType)
+{
+    // slaughter: the day's lots of the company's cattle purchases, head counts only
+    order(200, 2, "P", "NULL", "M");
+    sql(R"SQL(
+      INSERT INTO olven_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (1, 1);
+      INSERT INTO olven_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado, id_especie_gado,
+                                                    quantidade) VALUES (1, 1, 1, 12);
+      INSERT INTO olven_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, numero_lote, data_abate)
+        VALUES (1, 1, 1, 1, '2024-03-05 08:00'), (2, 1, 1, 2, '2024-03-05 10:00'), (3, 1, 1, 3, '2024-03-06 08:00');
+      INSERT INTO olven_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_ordem_compra_gado, curral,
+                                               quantidade)
+        VALUES (1, 1, 1, 'C1', 6), (2, 1, 1, 'C2', 4), (3, 2, 1, 'C3', 2), (4, 3, 1, 'C4', 9);
+    )SQL");
+    EXPECT_EQ(postOrder(QStringLiteral("200")),
+              QByteArray(R"({"documento":"OP","operacao":"insert","id_integracao":200,"dados":{)"
+                         R"("codigo_empresa":1,"id_linha_producao":2,"numero_op":200,"data_programacao":"2024-03-05 00:00:00",)"
+                         R"("data_producao":null,"origem":"A","operacao":"P",)"
+                         R"("materia_prima":[{"codigo":1100,"quantidade":12,"peso":null,"almoxarifado":50,"tipo":"M","id_processo":null}],)"
+                         R"("consumo_consolidado":[{"codigo":1100,"quantidade":12,"peso":null,"almoxarifado":50,"tipo":"M","id_processo":null}]}})"));
+
+    // slaughter reprocessing: the weighings, as on other lines
+    order(201, 2, "R", "NULL", "M");
+    sql(R"SQL(
+      INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto, id_processo)
+        VALUES (5201, 201, 1, 1);
+      INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso)
+        VALUES (201, 5201, 1, 40.125);
+    )SQL");
+    EXPECT_EQ(postOrder(QStringLiteral("201")),
+              QByteArray(R"({"documento":"OP","operacao":"insert","id_integracao":201,"dados":{)"
+                         R"("codigo_empresa":1,"id_linha_producao":2,"numero_op":201,"data_programacao":"2024-03-05 00:00:00",)"
+                         R"("data_producao":null,"origem":"A","operacao":"R",)"
+                         R"("materia_prima":[{"codigo":1000,"quantidade":1,"peso":40.125,"almoxarifado":40,"tipo":"M","id_processo":1}],)"
+                         R"("consumo_consolidado":[{"codigo":1000,"quantidade":1,"peso":40.125,"almoxarifado":40,"tipo":"M","id_processo":1}]}})"));
+
+    // quartering: carcasses of the order's records and of its lots' records, not reversed
+    order(300, 3);
+    sql(R"SQL(
+      INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, codigo_empresa, id_tabela_pcp, sequencial_produto,
+                                          codigo_almoxarifado, peso) VALUES (9300, 1, 300, 30, 30, 0);
+      INSERT INTO olven_pec.carcaca_pesagem (id_carcaca_pesagem, id_especie_gado, codigo_almoxarifado, peso1, peso2)
+        VALUES (1, 2, 30, 120, 118.5), (2, 2, 30, 110, NULL), (3, 2, 30, 100, 100), (4, 2, 30, 90.5, 89);
+      INSERT INTO olven_pcp.quarteio (id_quarteio, id_tabela_pcp, id_lote_entrada, id_carcaca_pesagem, data_estorno)
+        VALUES (1, 300, NULL, 1, NULL), (2, 300, NULL, 2, NULL), (3, 300, NULL, 3, '2024-03-05 12:00'),
+               (4, NULL, 9300, 4, NULL), (5, 300, NULL, 1, NULL);
+    )SQL");
+    EXPECT_EQ(postOrder(QStringLiteral("300")),
+              QByteArray(R"({"documento":"OP","operacao":"insert","id_integracao":300,"dados":{)"
+                         R"("codigo_empresa":1,"id_linha_producao":3,"numero_op":300,"data_programacao":"2024-03-05 00:00:00",)"
+                         R"("data_producao":"2024-03-05 18:30:00","origem":"Q","operacao":"P",)"
+                         R"("materia_prima":[{"codigo":401,"quantidade":3,"peso":528,"almoxarifado":30,"tipo":"M","id_processo":null}],)"
+                         R"("consumo_consolidado":[{"codigo":401,"quantidade":3,"peso":528,"almoxarifado":30,"tipo":"M","id_processo":null}]}})"));
+
+    // external processing: the shipped invoice items and the produced quantities (an item that
+    // produced nothing still counts one)
+    order(400, 4);
+    sql(R"SQL(
+      INSERT INTO olven_ven.entidade (id_entidade, codigo_entidade, nome) VALUES (1, 1, 'Beneficiadora');
+      INSERT INTO olven_fin.cliente (codigo_cliente, id_entidade, razao_social) VALUES (1, 1, 'Beneficiadora');
+      INSERT INTO olven_nfe.nota_fiscal (sequencial_nota_fiscal, codigo_empresa, numero) VALUES (1, 1, 555);
+      INSERT INTO olven_nfe.item_nota (id_item_nota, sequencial_nota_fiscal, codigo_material, quantidade)
+        VALUES (1, 1, 1200, 50.5), (2, 1, 1200, 49.5);
+      INSERT INTO olven_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, sequencial_nota_fiscal, nota_saida)
+        VALUES (1, 1, 1, 1, 555);
+      INSERT INTO olven_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi, id_tabela_pcp, sequencial_nota_saida)
+        VALUES (1, 400, 1);
+      INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_processo,
+                                             quantidade_produzida)
+        VALUES (4001, 400, 12, 1, 95.25), (4002, 400, 13, 1, 0);
+    )SQL");
+    EXPECT_EQ(postOrder(QStringLiteral("400")),
+              QByteArray(R"({"documento":"OP","operacao":"insert","id_integracao":400,"dados":{)"
+                         R"("codigo_empresa":1,"id_linha_producao":4,"numero_op":400,"data_programacao":"2024-03-05 00:00:00",)"
+                         R"("data_producao":"2024-03-05 18:30:00","origem":"B","operacao":"P",)"
+                         R"("materia_prima":[{"codigo":1200,"quantidade":2,"peso":100,"almoxarifado":40,"tipo":"M","id_processo":null}],)"
+                         R"("produtos":[{"produto":203,"quantidade":1,"peso":95.25,"almoxarifado":30,"id_processo":5},)"
+                         R"({"produto":204,"quantidade":1,"peso":0,"almoxarifado":30,"id_processo":5}],)"
+                         R"("consumo_consolidado":[{"codigo":1200,"quantidade":2,"peso":100,"almoxarifado":40,"tipo":"M","id_processo":null}]}})"));
+
+    // a deboning order with nothing consumed yet: only the heading and the products
+    order(500, 1, "P", "NULL");
+    sql(R"SQL(
+      INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_processo)
+        VALUES (5001, 500, 14, 2);
+      INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, codigo_empresa, id_tabela_pcp, sequencial_produto,
+                                          codigo_almoxarifado, peso, quantidade) VALUES (9500, 1, 500, 14, 10, 3.3, 1);
+    )SQL");
+    EXPECT_EQ(postOrder(QStringLiteral("500")),
+              QByteArray(R"({"documento":"OP","operacao":"insert","id_integracao":500,"dados":{)"
+                         R"("codigo_empresa":1,"id_linha_producao":1,"numero_op":500,"data_programacao":"2024-03-05 00:00:00",)"
+                         R"("data_producao":null,"origem":"D","operacao":"P",)"
+                         R"("produtos":[{"produto":205,"quantidade":1,"peso":3.3,"almoxarifado":10,"id_processo":20}]}})"));
+}
+
+// Products of the yield groups of the order's family on a deboning line, with the two odd
+// aggregates kept as the service knows them.
+TEST_F(DocumentosTest, YieldGroupProductsOfADeboningOrder)
+{
+    order(600, 1, "P", "NULL", "P", "1");
+    sql(R"SQL(
+      INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_parametro_lote,
+                                             quantidade_produzida)
+        VALUES (6001, 600, 14, 1, 20), (6002, 600, 15, 1, 40);
+      INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto)
+        VALUES (5601, 600, 1), (5602, 600, 2);
+      -- lots: (a) 100 + 50 counted, 70 (group measured by standard yield) and 60 (no yield) not;
+      -- (b) the day's leftover 50; (c) an earlier leftover of 30 consumed by a weighing
+      INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, codigo_empresa, id_tabela_pcp, sequencial_produto,
+                                          id_parametro_lote, codigo_almoxarifado, peso)
+        VALUES (9601, 1, 600, 14, 1, 10, 100), (9602, 1, 600, 15, 1, 10, 50), (9603, 1, 600, 11, 1, 30, 70),
+               (9604, 1, 600, 14, 3, 10, 60), (9605, 1, 600, 14, 2, 10, 50), (9606, 1, NULL, 14, 2, 10, 30);
+      -- input weight 1000, each weighing once
+      INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso, id_lote_entrada)
+        VALUES (601, 5601, 1, 500, NULL), (602, 5602, 2, 300, NULL), (603, 5601, 1, 200, 9606);
+    )SQL");
+    // real production = 100 + 50 + 50 - 30 + 20 (item of a product without group; the item of a
+    // product measured by production does not count) = 190
+    // standard weights: group 1 100, group 2 50, complementary groups 0; standard production
+    // taken off = (100 + 50 + 0 + 0) * 2 standard groups = 300
+    // each complementary group: (1000 - 190 - 300) / 2 = 255
+    const Json doc = Json::parse(postOrder(QStringLiteral("600")).toStdString());
+    EXPECT_EQ(doc["dados"]["produtos"].dump(),
+              std::string(R"([{"produto":205,"quantidade":3,"peso":210,"almoxarifado":10,"id_processo":null},)"
+                          R"({"produto":206,"quantidade":1,"peso":50,"almoxarifado":10,"id_processo":null},)"
+                          R"({"produto":201,"quantidade":1,"peso":255,"almoxarifado":30,"id_processo":null},)"
+                          R"({"produto":202,"quantidade":2,"peso":100,"almoxarifado":30,"id_processo":null},)"
+                          R"({"produto":203,"quantidade":1,"peso":50,"almoxarifado":30,"id_processo":null},)"
+                          R"({"produto":204,"quantidade":1,"peso":255,"almoxarifado":30,"id_processo":null}])"));
+}
