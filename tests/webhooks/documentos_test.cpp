@@ -251,3 +251,216 @@ TEST_F(DocumentosTest, YieldGroupProductsOfADeboningOrder)
                           R"({"produto":203,"quantidade":1,"peso":50,"almoxarifado":30,"id_processo":null},)"
                           R"({"produto":204,"quantidade":1,"peso":255,"almoxarifado":30,"id_processo":null}])"));
 }
+
+TEST_F(DocumentosTest, ReopeningPostsTheSameDocumentAsADeletion)
+{
+    order(700, 1);
+    sql("INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) VALUES (7001, 700, 14);"
+        "INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_almoxarifado, peso)"
+        " VALUES (9700, 700, 14, 10, 2)");
+    const Json insert = Json::parse(postOrder(QStringLiteral("700")).toStdString());
+    const Json remove = Json::parse(postOrder(QStringLiteral("700"), QStringLiteral("D")).toStdString());
+    EXPECT_EQ(insert["operacao"], "insert");
+    EXPECT_EQ(remove["operacao"], "delete");
+    EXPECT_EQ(insert["dados"], remove["dados"]);
+    EXPECT_EQ(http.requests().last().method, "POST");
+    const db::Result log = logRows(QStringLiteral("700"));
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.value(0, QStringLiteral("identificador")).toString(), QStringLiteral("INCLUSÃO"));
+    EXPECT_EQ(log.value(1, QStringLiteral("identificador")).toString(), QStringLiteral("EXCLUSÃO"));
+}
+
+TEST_F(DocumentosTest, OrdersWithoutHeadingAndIdsThatAreNotNumbers)
+{
+    order(800, 5);      // line of type E
+    order(801, 1, "C"); // a reclassification order
+    TOrdem_Producao modulo(db());
+    for (const char* id : {"800", "801", "12a", ""}) {
+        EXPECT_EQ(modulo.Post_Ordem_Producao(QString::fromLatin1(id), QStringLiteral("I"), QStringLiteral("N")),
+                  QStringLiteral("Não foi localizado a Ordem de Produção ") + QString::fromLatin1(id));
+    }
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(logRows().rowCount(), 0);
+
+    // the dispatch falls back to the list's current order for the weighing check only
+    order(802, 1);
+    sql("INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (5802, 802, 5);"
+        "INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso)"
+        " VALUES (802, 5802, 5, 10)");
+    EXPECT_TRUE(PossuiPesagemDesossa(db(), 802));
+    EXPECT_FALSE(PossuiPesagemDesossa(db(), 0));
+    try {
+        EnviaWebhooksOP(db(), QStringLiteral("x802"), QStringLiteral("I"), QStringLiteral("P"), 802);
+        FAIL() << "an order that cannot be read was accepted";
+    } catch (const WebhookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro ao comunicar com o WebHooks \rNão foi localizado a Ordem de Produção x802"));
+    }
+    EXPECT_TRUE(http.requests().isEmpty());
+}
+
+TEST_F(DocumentosTest, NothingIsSentForResourcesThatAreNotConfigured)
+{
+    order(900, 1, "P");
+    order(901, 1, "C");
+    sql("INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (5900, 900, 5);"
+        "INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso)"
+        " VALUES (900, 5900, 5, 10)");
+    // an API without URL, then resources under other names
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_api SET url = NULL"));
+    EnviaWebhooksOP(db(), QStringLiteral("900"), QStringLiteral("I"), QStringLiteral("P"));
+    EnviaWebhooksOP(db(), QStringLiteral("901"), QStringLiteral("I"), QStringLiteral("C"));
+    EXPECT_EQ(TOrdem_Producao(db()).Post_Ordem_Producao(QStringLiteral("900"), QStringLiteral("I"), QStringLiteral("N")),
+              QStringLiteral("OK"));
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_api SET url = :url"), {{QStringLiteral("url"), http.baseUrl()}});
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_recurso SET nome_recurso = nome_recurso || 'Antigo'"));
+    EnviaWebhooksOP(db(), QStringLiteral("900"), QStringLiteral("I"), QStringLiteral("P"));
+    EnviaWebhooksOP(db(), QStringLiteral("901"), QStringLiteral("D"), QStringLiteral("C"));
+    EXPECT_EQ(TReclassificacao(db()).Post_Reclassificacao(QStringLiteral("900"), QStringLiteral("I"), QStringLiteral("EP"),
+                                                          QStringLiteral("N")),
+              QStringLiteral("OK"));
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(logRows().rowCount(), 0);
+}
+
+// A reclassification order: raw material of a material with an EFD item type against the items
+// made and their lots.
+TEST_F(DocumentosTest, ReclassificationOrderDocument)
+{
+    order(1000, 1, "C");
+    sql(R"SQL(
+      INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (51000, 1000, 1);
+      INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto)
+        VALUES (10001, 1000, 10), (10002, 1000, 1), (10003, 1000, 11);
+      INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_almoxarifado, peso)
+        VALUES (91001, 1000, 10, 30, 10), (91002, 1000, 10, 30, 15.5), (91003, 1000, 1, 30, 8),
+               (91004, 1000, 11, 30, 4), (91005, 1000, 11, 10, 6);
+    )SQL");
+    http.enqueue(200, kOk);
+    EnviaWebhooksOP(db(), QStringLiteral("1000"), QStringLiteral("I"), QStringLiteral("C"));
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_EQ(http.requests()[0].target, "/webhooks/reclassificacao");
+    EXPECT_EQ(http.requests()[0].body,
+              QByteArray(R"({"documento":"Reclassificacao","operacao":"insert","id_integracao":1000,"dados":{)"
+                         R"("codigo_empresa":1,"data":"2024-03-05 07:00:00","documento":"OP1000","itens":[)"
+                         R"({"codigo_produto_origem":"101","codigo_almoxarifado_origem":30,"id_endereco_origem":" ",)"
+                         R"("codigo_produto_destino":"201","codigo_almoxarifado_destino":30,"id_endereco_destino":" ",)"
+                         R"("quantidade":2,"peso":25.5},)"
+                         R"({"codigo_produto_origem":"101","codigo_almoxarifado_origem":10,"id_endereco_origem":" ",)"
+                         R"("codigo_produto_destino":"202","codigo_almoxarifado_destino":10,"id_endereco_destino":" ",)"
+                         R"("quantidade":1,"peso":6},)"
+                         R"({"codigo_produto_origem":"101","codigo_almoxarifado_origem":30,"id_endereco_origem":" ",)"
+                         R"("codigo_produto_destino":"202","codigo_almoxarifado_destino":30,"id_endereco_destino":" ",)"
+                         R"("quantidade":1,"peso":4}]}})"));
+    const db::Result log = logRows(QStringLiteral("1000"));
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.value(0, QStringLiteral("id_integracao_recurso")).toInt(), kRecursoReclassificacao);
+
+    // reopening: "delete", logged as a deletion
+    http.enqueue(200, kOk);
+    EnviaWebhooksOP(db(), QStringLiteral("1000"), QStringLiteral("D"), QStringLiteral("C"));
+    EXPECT_EQ(Json::parse(http.requests().last().body.toStdString())["operacao"], "delete");
+    EXPECT_EQ(logRows(QStringLiteral("1000")).value(1, QStringLiteral("identificador")).toString(), QStringLiteral("EXCLUSÃO"));
+}
+
+TEST_F(DocumentosTest, ReclassificationWithoutItemFailsAndSendsNothing)
+{
+    // the only pair turns a product into itself
+    order(1100, 1, "C");
+    sql("INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (51100, 1100, 1);"
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) VALUES (11001, 1100, 1);"
+        "INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_almoxarifado, peso)"
+        " VALUES (91101, 1100, 1, 30, 10)");
+    try {
+        EnviaWebhooksOP(db(), QStringLiteral("1100"), QStringLiteral("I"), QStringLiteral("C"));
+        FAIL() << "a reclassification without item was accepted";
+    } catch (const WebhookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro ao comunicar com o WebHooks \rNão foi encontrado o item para a "
+                                              "Reclassificacao informada: 1100"));
+    }
+    // raw material of a material without EFD item type: no heading, nothing to send
+    order(1101, 1, "C");
+    sql("INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (51101, 1101, 14);"
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) VALUES (11011, 1101, 10);"
+        "INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_almoxarifado, peso)"
+        " VALUES (91111, 1101, 10, 30, 10)");
+    EnviaWebhooksOP(db(), QStringLiteral("1101"), QStringLiteral("I"), QStringLiteral("C"));
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(logRows().rowCount(), 0);
+}
+
+// A production order whose deboning weighed the parent of a composition: the reclassification
+// document of type "EP" goes first, read on the shared connection inside the caller's
+// transaction; the order document follows, read on the integration session, which sees only
+// what was committed.
+TEST_F(DocumentosTest, CompositionWeighingsPostTheEpDocumentThenTheOrder)
+{
+    order(1200, 1, "P", "NULL");
+    sql(R"SQL(
+      INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (51200, 1200, 5);
+      INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, peso)
+        VALUES (1201, 51200, 5, 30.5), (1202, 51200, 5, 20), (1203, 51200, 5, 7);
+      INSERT INTO olven_ven.conta_corrente_produto (id_conta_corrente_produto, codigo_empresa, codigo_almoxarifado,
+          sequencial_produto, codigo_tipo_movimentacao, operacao, documento, quantidade, quantidade2, id_pesagem_desossa)
+        VALUES (1, 1, 40, 6, 1, 'S', '1200', 1, 30.5, 1201),
+               (2, 1, 40, 6, 1, 'S', '1200', 1, 20, 1202),
+               (3, 1, 40, 6, 2, 'S', '1200', 1, 7, 1203),
+               (4, 1, 40, 6, 1, 'E', '1200', 1, 7, 1203),
+               (5, 1, 40, 6, 1, 'S', '999', 1, 7, 1203),
+               (6, 1, 40, 6, 1, 'S', '1200', 0, 7, 1203);
+    )SQL");
+    db().startTransaction();
+    db().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_encerramento = '2024-03-06 10:00' WHERE id_tabela_pcp = 1200"));
+    db().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_criacao = '2024-03-04 06:00' WHERE id_tabela_pcp = 1200"));
+    http.enqueue(200, kOk);
+    http.enqueue(200, kOk);
+    EnviaWebhooksOP(db(), QStringLiteral("1200"), QStringLiteral("I"), QStringLiteral("P"));
+    db().rollback();
+
+    const auto got = http.requests();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].target, "/webhooks/reclassificacao");
+    EXPECT_EQ(got[0].body,
+              QByteArray(R"({"documento":"Reclassificacao","operacao":"insert","id_integracao":1200,"dados":{)"
+                         R"("codigo_empresa":1,"data":"2024-03-04 06:00:00","documento":"EP1200","itens":[)"
+                         R"({"codigo_produto_origem":"1300","codigo_almoxarifado_origem":40,"id_endereco_origem":" ",)"
+                         R"("codigo_produto_destino":"105","codigo_almoxarifado_destino":40,"id_endereco_destino":" ",)"
+                         R"("quantidade":2,"peso":50.5}]}})"));
+    EXPECT_EQ(got[1].target, "/webhooks/ordemproducao");
+    const Json ordem = Json::parse(got[1].body.toStdString());
+    EXPECT_EQ(ordem["dados"]["data_producao"], nullptr); // the closing is not committed yet
+    EXPECT_EQ(ordem["dados"]["materia_prima"].dump(),
+              R"([{"codigo":1001,"quantidade":3,"peso":57.5,"almoxarifado":40,"tipo":"M","id_processo":null}])");
+    // both exchanges stay logged although the caller rolled back
+    EXPECT_EQ(logRows(QStringLiteral("1200")).rowCount(), 2);
+
+    // weighings of products that are parents of no composition: only the order document
+    sql("UPDATE olven_pec.pesagem_desossa SET sequencial_produto = 1 WHERE id_ordem_producao = 51200");
+    http.enqueue(200, kOk);
+    EnviaWebhooksOP(db(), QStringLiteral("1200"), QStringLiteral("I"), QStringLiteral("P"));
+    ASSERT_EQ(http.requests().size(), 3);
+    EXPECT_EQ(http.requests()[2].target, "/webhooks/ordemproducao");
+}
+
+TEST_F(DocumentosTest, ARefusalRaisesWithTheServiceMessage)
+{
+    order(1300, 1);
+    http.enqueue(200, R"({"status":"ERRO","message":"Ordem sem produtos"})");
+    db().startTransaction();
+    try {
+        EnviaWebhooksOP(db(), QStringLiteral("1300"), QStringLiteral("I"), QStringLiteral("P"));
+        FAIL() << "the refusal was not raised";
+    } catch (const WebhookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro ao comunicar com o WebHooks \rOrdem sem produtos"));
+    }
+    db().rollback();
+    EXPECT_EQ(logRows(QStringLiteral("1300")).rowCount(), 2);
+
+    // an error status hands the service's body up as the reason
+    http.enqueue(500, "servidor fora");
+    try {
+        EnviaWebhooksOP(db(), QStringLiteral("1300"), QStringLiteral("D"), QStringLiteral("P"));
+        FAIL();
+    } catch (const WebhookError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro ao comunicar com o WebHooks \rservidor fora"));
+    }
+}
