@@ -3,11 +3,13 @@
 //   pcp-db [--db CONNINFO] init
 //   pcp-db [--db CONNINFO] seed-demo
 //   pcp-db [--db CONNINFO] seed-bench --orders N [--seed S]
+//   pcp-db [--db CONNINFO] webhook preview|send ORDER --op I|D   (see webhook_command.h)
 //
 // Without --db the usual libpq environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD or
 // a password file) says where to connect.
 
 #include "installer.h"
+#include "webhook_command.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     }
     if (args.isEmpty()) return usage(err);
     const QString command = args.takeFirst();
+    if (command == QLatin1String("webhook")) return dbadmin::runWebhookCommand(conninfo, args, out, err);
 
     auto option = [&](const QString& name, const QString& fallback) {
         const qsizetype i = args.indexOf(name);

@@ -99,8 +99,12 @@ TEST(HttpClient, TransportFailuresAreDescribed)
     EXPECT_FALSE(a.answered);
     EXPECT_FALSE(a.failure.isEmpty());
 
-    // an answer that is not HTTP
+    // an answer that is not HTTP, and an account inside the URL
     HttpTestServer server;
+    a = sendHttpRequest(post(QStringLiteral("http://conta:senha@127.0.0.1:%1/x").arg(server.port())), quick());
+    EXPECT_FALSE(a.answered);
+    EXPECT_FALSE(a.failure.contains(QLatin1String("senha")));
+    EXPECT_TRUE(server.requests().isEmpty());
     server.enqueue(ScriptedAnswer{0, {}, {}, {}, "garbage that is not a status line\r\n\r\n"});
     a = sendHttpRequest(post(server.baseUrl() + QStringLiteral("/x")), quick());
     EXPECT_FALSE(a.answered);
