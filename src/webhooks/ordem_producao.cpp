@@ -119,8 +119,7 @@ const char* const kInsumosGeraisLinhas =
 // although they look odd:
 //  * "padrao_produzido", the standard production taken off a complementary group, is the sum
 //    of the standard weights of ALL yield groups (standard and complementary) multiplied by the
-//    number of standard groups: the original statement added that group-wide sum once per
-//    standard-group row.
+//    number of standard groups (the group-wide sum is added up once per standard-group row).
 //  * term (d) of the real production weight counts only products WITHOUT a group: it compares
 //    the group's measurement, a null read as lowercase 'p', with lowercase 'p', whereas terms
 //    (a) to (c) compare with uppercase 'P' (products measured by production or without group).
