@@ -115,9 +115,11 @@ CREATE TABLE IF NOT EXISTS olven_mat.integracao_recurso (
 );
 CREATE INDEX IF NOT EXISTS integracao_recurso_api_idx ON olven_mat.integracao_recurso (id_integracao_api);
 
--- Accounting inconsistencies recorded by a failed online posting.
-CREATE TABLE IF NOT EXISTS olven_fis.inconsistencia_contabilizacao (
+-- Accounting inconsistencies recorded by a failed online posting; each session sees and clears
+-- only its own.
+CREATE TABLE IF NOT EXISTS olven_fis.inconsistencia_contabilizacao_dados (
   id_inconsistencia  bigserial PRIMARY KEY,
+  sessao             text NOT NULL DEFAULT olven.sessao_atual(),
   codigo_empresa     numeric(4),
   data               timestamp(0),
   chave              varchar(100),
@@ -125,6 +127,13 @@ CREATE TABLE IF NOT EXISTS olven_fis.inconsistencia_contabilizacao (
   documento          varchar(60),
   descricao_erro     varchar(4000)
 );
+CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_sessao_idx
+  ON olven_fis.inconsistencia_contabilizacao_dados (sessao);
+CREATE OR REPLACE VIEW olven_fis.inconsistencia_contabilizacao AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM olven_fis.inconsistencia_contabilizacao_dados
+   WHERE sessao = olven.sessao_atual()
+  WITH CASCADED CHECK OPTION;
 
 -- Pending postings that failed in the online accounting; grava_inconsistencia turns them into
 -- inconsistency rows.

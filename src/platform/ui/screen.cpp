@@ -140,16 +140,26 @@ public:
 
 // ---- Screen -------------------------------------------------------------------------------------
 
+namespace {
+// The key preview filter lives while screens do: a library that is unloaded after its last
+// screen is gone must leave no filter of its code behind in the application.
+QPointer<KeyPreviewFilter> keyPreviewFilter;
+int liveScreens = 0;
+} // namespace
+
 Screen::Screen(QWidget* parent) : QDialog(parent)
 {
-    static QPointer<KeyPreviewFilter> filter;
-    if (!filter && qApp) {
-        filter = new KeyPreviewFilter(qApp);
-        qApp->installEventFilter(filter);
+    ++liveScreens;
+    if (!keyPreviewFilter && qApp) {
+        keyPreviewFilter = new KeyPreviewFilter(qApp);
+        qApp->installEventFilter(keyPreviewFilter);
     }
 }
 
-Screen::~Screen() = default;
+Screen::~Screen()
+{
+    if (--liveScreens == 0) delete keyPreviewFilter.data();
+}
 
 void Screen::setKeyPreview(bool on)
 {

@@ -1,0 +1,35 @@
+#pragma once
+// The accounting inconsistencies of a posting the online accounting refused, listed for the user
+// with a printable report. Created for each occurrence and released afterwards.
+
+#include "framework/TF_Single_Form5.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/db/query_model.h"
+
+class QLabel;
+class QTableView;
+
+namespace pcp {
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+
+    ui::ToolButton* B_Imprime;
+    db::Query* Q_Inconsistencia;
+    db::DataSource* DS_Inconsistencia;
+    db::QueryModel* cxGrid1Model;
+    QTableView* cxGrid1;
+    QLabel* cxGrid1Footer;
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+    void B_ImprimeClick();
+
+private:
+    void updateFooter();
+};
+
+} // namespace pcp

@@ -1,0 +1,113 @@
+#include "data/TF_Erro.h"
+#include "data/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "data/utilities.h"
+#include "platform/ui/guard.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_database.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pcp;
+
+class ErrorScreen : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        test::DatabaseTest::SetUp();
+        shared_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        shared_->adopt(db().handle());
+        erro_ = std::make_unique<TF_Erro>();
+        previous_ = ui::setExceptionHandler([this](std::exception_ptr e) { erro_->Translate(e); });
+    }
+    void TearDown() override
+    {
+        ui::setExceptionHandler(previous_);
+        erro_.reset();
+        shared_.reset();
+        test::DatabaseTest::TearDown();
+    }
+    int count(const char* sql) { return int(db().scalar(QString::fromUtf8(sql)).toInt()); }
+
+    test::ScriptedDialogs dlg;
+    std::unique_ptr<db::Database> shared_;
+    std::unique_ptr<TF_Erro> erro_;
+    ui::ExceptionHandler previous_;
+};
+
+TEST_F(ErrorScreen, DatabaseErrorInAHandlerShowsTheServerMessageAndKeepsTheRawText)
+{
+    QPushButton button;
+    ui::connect(&button, &QPushButton::clicked, &button, [this] {
+        db().exec(QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'Ordem de produção já encerrada.'; END $$"));
+    });
+    QString shown;
+    dlg.expectModal([&](QDialog& screen) {
+        shown = erro_->Memo1->toPlainText();
+        QTest::keyClick(erro_->Memo1, Qt::Key_Return); // Enter in the memo closes the screen
+        EXPECT_FALSE(screen.isVisible());
+    });
+    button.click();
+    EXPECT_EQ(shown, QStringLiteral("Ordem de produção já encerrada."));
+    EXPECT_TRUE(erro_->sMensagemTecnica.startsWith(QStringLiteral("ERROR:"))) << erro_->sMensagemTecnica.toStdString();
+    EXPECT_TRUE(erro_->sMensagemTecnica.contains(QStringLiteral("PL/pgSQL")));
+
+    erro_->Copiarinformaestcnicas1Click();
+    EXPECT_EQ(dlg.clipboard, QStringLiteral("****** Mensagem Exibida ******\nOrdem de produção já encerrada.\n\n"
+                                            "****** Mensagem Técnica ******\n") + erro_->sMensagemTecnica);
+}
+
+TEST_F(ErrorScreen, AbortIsSilent)
+{
+    QPushButton button;
+    ui::connect(&button, &QPushButton::clicked, &button, [] { throw ui::Abort(); });
+    button.click();
+    EXPECT_TRUE(dlg.messages().empty());
+    EXPECT_TRUE(dlg.modalShows().isEmpty());
+}
+
+TEST_F(ErrorScreen, AccountingRoadListsTheRecordedInconsistenciesAndClearsThem)
+{
+    db().exec(QStringLiteral("insert into olven_fis.empresa (codigo_empresa, razao_social) values (1, 'Frigorífico Um')"));
+    db().exec(QStringLiteral("select pkg_olven.set_empresa(1)"));
+    db().exec(QStringLiteral("insert into olven_fis.contabilizacao_pendente (codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                             "values (1, '2026-12-15', 'OP 10', 'PCP', '10', 'Conta contábil não informada'), "
+                             "(1, '2026-12-14', 'OP 11', 'PCP', '11', repeat('x', 300))"));
+    int rows = -1;
+    QString footer, description;
+    dlg.expectModal([&](QDialog& screen) {
+        auto& list = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia&>(screen);
+        rows = list.Q_Inconsistencia->recordCount();
+        footer = list.cxGrid1Footer->text();
+        list.Q_Inconsistencia->first(); // ordered by date: the 14th first
+        description = list.Q_Inconsistencia->fieldByName(QStringLiteral("DESCRICAO")).asString();
+        EXPECT_EQ(list.sEmpresaContabil, QStringLiteral("FRIGORÍFICO UM"));
+        list.B_Sair->click();
+    });
+    erro_->Translate(std::make_exception_ptr(AppError(QStringLiteral("ERROR:  CTB_ONLINE: lançamento recusado"))));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(footer, QStringLiteral("Total:2"));
+    EXPECT_EQ(description.size(), 250);
+    EXPECT_EQ(count("select count(*) from olven_fis.inconsistencia_contabilizacao"), 0);
+    EXPECT_EQ(count("select count(*) from olven_fis.contabilizacao_pendente"), 0);
+    EXPECT_TRUE(dlg.messages().empty()) << "the exception's own message is not shown";
+}
+
+TEST_F(ErrorScreen, AccountingRoadWithoutRowsShowsNothing)
+{
+    erro_->Translate(std::make_exception_ptr(AppError(QStringLiteral("CTB_ONLINE"))));
+    EXPECT_TRUE(dlg.modalShows().isEmpty());
+    EXPECT_TRUE(dlg.messages().empty());
+}
+
+TEST_F(ErrorScreen, AccountingRoadClearsAlsoWhenListingFails)
+{
+    db().exec(QStringLiteral("insert into olven_fis.contabilizacao_pendente (codigo_empresa, descricao_erro) values (1, 'x')"));
+    dlg.expectModal([](QDialog&) { throw std::runtime_error("printer on fire"); });
+    EXPECT_THROW(erro_->Translate(std::make_exception_ptr(AppError(QStringLiteral("CTB_ONLINE")))), std::runtime_error);
+    EXPECT_EQ(count("select count(*) from olven_fis.inconsistencia_contabilizacao"), 0);
+    EXPECT_EQ(count("select count(*) from olven_fis.contabilizacao_pendente"), 0);
+}
