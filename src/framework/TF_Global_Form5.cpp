@@ -1,27 +1,21 @@
 #include "framework/TF_Global_Form5.h"
 
+#include "framework/screen_frame.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace pcp {
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : ui::Screen(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Panel_ToolBar = new ui::ToolBarStrip(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    const ScreenFrame frame = buildScreenFrame(this);
+    Panel_ToolBar = frame.strip;
+    ClientArea = frame.client;
     ToolBar1 = Panel_ToolBar->toolBar();
     Panel_Separator_1 = Panel_ToolBar->addSeparator(QStringLiteral("Panel_Separator_1"), 4);
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(ClientArea, 1);
     siLang = new ui::Translator(this);
     siLang->caption(this, {"<Inserir um Título>", "<Insertar un Título>", "<Insert a Title>"});
 }

@@ -51,22 +51,13 @@ TranslatedSql translateParameters(const QString& sql)
         } else if (c == u':') {
             if (i + 1 < n && sql.at(i + 1) == u':') {
                 copyUntil(i + 2);          // a cast
-            } else if (i + 1 < n && isNameStart(sql.at(i + 1)) && !(i > 0 && sql.at(i - 1) == u':')) {
+            } else if (i + 1 < n && (isNameStart(sql.at(i + 1)) || sql.at(i + 1).isDigit()) &&
+                       !(i > 0 && sql.at(i - 1) == u':')) {
+                // ":name", or ":1" as some statements are written
+                const bool positional = sql.at(i + 1).isDigit();
                 qsizetype j = i + 1;
-                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_')) ++j;
+                while (j < n && (positional ? sql.at(j).isDigit() : (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))) ++j;
                 const QString name = sql.mid(i + 1, j - i - 1).toUpper();
-                qsizetype idx = out.names.indexOf(name);
-                if (idx < 0) {
-                    out.names.append(name);
-                    idx = out.names.size() - 1;
-                }
-                result.append(u'$').append(QString::number(idx + 1));
-                i = j;
-            } else if (i + 1 < n && sql.at(i + 1).isDigit()) {
-                // positional style ":1" as some statements are written
-                qsizetype j = i + 1;
-                while (j < n && sql.at(j).isDigit()) ++j;
-                const QString name = sql.mid(i + 1, j - i - 1);
                 qsizetype idx = out.names.indexOf(name);
                 if (idx < 0) {
                     out.names.append(name);
