@@ -1,0 +1,243 @@
+-- Benchmark plant: the demo plant's shape at scale, for speed measurements. One company (90)
+-- with ten lines of every process type, and pcp.bench_orders production orders spread over two
+-- years around today (most in the past, closed), each with five items, a raw material (on the
+-- lines that take one), two inputs and its start/stop history.
+-- Everything but the dates is a function of pcp.bench_seed (the dates follow the day of seeding);
+-- the statements are set-based. Seeding again replaces the previous benchmark orders.
+-- pcp-db seed-bench sets pcp.bench_orders and pcp.bench_seed and runs this in one transaction.
+
+-- Bulk statements over freshly made temporary tables: compiling them (JIT) costs more than it saves.
+SET LOCAL jit = off;
+
+-- A deterministic pseudo-random number in [0, 2147483647) for row i, draw k and the seed.
+CREATE FUNCTION pg_temp.h(i bigint, k integer, s bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+$$ SELECT ((i * 1103515245 + k * 40503 + (s % 1000003) * 2654435761 + k * i * 69069) % 2147483647 + 2147483647) % 2147483647 $$;
+
+CREATE TEMP TABLE bench_cfg ON COMMIT DROP AS
+SELECT current_setting('pcp.bench_orders')::integer AS n,
+       current_setting('pcp.bench_seed')::bigint AS seed,
+       date_trunc('day', localtimestamp(0))::timestamp(0) AS hoje;
+
+DO $$
+BEGIN
+  IF (SELECT n FROM bench_cfg) < 1 THEN
+    RAISE EXCEPTION 'pcp.bench_orders must be at least 1';
+  END IF;
+END $$;
+
+---------------------------------------------------------------------------------------------
+-- Reference data of the benchmark company (kept between runs)
+---------------------------------------------------------------------------------------------
+INSERT INTO olven_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, uf, sif, cidade)
+VALUES (90, 'Frigorífico Carga de Teste Ltda', 'Carga de Teste', '99.999.999/0001-91', 'MS', '9090', 'Campo Grande')
+ON CONFLICT DO NOTHING;
+INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES ('PLANEJADOR', 90) ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.parametros (codigo_empresa, finaliza_ordem_automatico, usa_ordem_producao_generica,
+  dias_limite_prod_retroativa, percentual_variacao_peso)
+VALUES (90, 0, 1, 3, 5) ON CONFLICT DO NOTHING;
+
+INSERT INTO olven_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES ('KG', 'Quilograma'), ('UN', 'Unidade')
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) VALUES
+  (9001, 90, 'Produtos Acabados (carga)'), (9002, 90, 'Insumos (carga)')
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.processo (id_processo, descricao) VALUES (9001, 'PROCESSO DE CARGA')
+ON CONFLICT DO NOTHING;
+
+-- Lines: three deboning, one of each other type, two industrialized, one sausage more.
+INSERT INTO olven_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo, ativa,
+  codigo_almoxarifado_producao, codigo_almoxarifado_insumo, codigo_objeto_custo, pesagem, controlar_insumo,
+  utiliza_turno_producao, reabertura_producao)
+SELECT 9000 + k, 90, 'CARGA ' || t || ' ' || k, t, 1, 9001, 9002, NULL, CASE WHEN t = 'D' THEN 1 ELSE 0 END, 1,
+       CASE WHEN t = 'I' THEN 1 ELSE 0 END, 5
+  FROM unnest(ARRAY['D', 'D', 'M', 'T', 'E', 'E', 'I', 'I', 'B', 'D']) WITH ORDINALITY u(t, k)
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, sequencia, id_processo)
+SELECT id_linha_producao, id_linha_producao, 1, 9001 FROM olven_pcp.linha_producao WHERE codigo_empresa = 90
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao)
+SELECT 'PLANEJADOR', id_linha_producao FROM olven_pcp.linha_producao WHERE codigo_empresa = 90
+ON CONFLICT DO NOTHING;
+
+INSERT INTO olven_pcp.familia (id_familia, codigo_empresa, codigo_familia, descricao, tipo_processo, peso_medio, rendimento_total)
+VALUES (9001, 90, '901', 'CARGA BOVINOS', 'D', 260, 71), (9002, 90, '902', 'CARGA MIÚDOS', 'M', 18, 95),
+       (9003, 90, '903', 'CARGA DIVERSOS', NULL, 1, 100)
+ON CONFLICT DO NOTHING;
+
+-- Materials and products: 40 finished products (4 per line), 5 raw materials, 10 inputs.
+INSERT INTO olven_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida)
+SELECT 900000 + k, 'PRODUTO DE CARGA ' || k, 'P', 'KG' FROM generate_series(1, 40) k
+UNION ALL SELECT 900100 + k, 'MATÉRIA-PRIMA DE CARGA ' || k, 'M', 'KG' FROM generate_series(1, 5) k
+UNION ALL SELECT 900200 + k, 'INSUMO DE CARGA ' || k, CASE WHEN k <= 5 THEN 'E' ELSE 'I' END, 'UN' FROM generate_series(1, 10) k
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, codigo_unidade_medida,
+  codigo_almoxarifado, movimentacao_producao, dias_validade, peso_liquido, peso_bruto)
+SELECT 900000 + k, (900000 + k)::text, 'PRODUTO DE CARGA ' || k, 900000 + k, 'KG', 9001,
+       CASE WHEN k % 10 = 0 THEN 'M' ELSE 'A' END, 30 + k, 10 + k % 15, 11 + k % 15
+  FROM generate_series(1, 40) k
+UNION ALL
+SELECT 900100 + k, (900100 + k)::text, 'MATÉRIA-PRIMA DE CARGA ' || k, 900100 + k, 'KG', 9001, 'A', 7, 100, 100
+  FROM generate_series(1, 5) k
+ON CONFLICT DO NOTHING;
+
+---------------------------------------------------------------------------------------------
+-- Previous benchmark orders go
+---------------------------------------------------------------------------------------------
+DELETE FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90;
+DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
+
+---------------------------------------------------------------------------------------------
+-- Orders. Their rows are made consistent by construction; when seeding as a superuser the
+-- per-row foreign-key triggers are skipped for speed and the same references are checked
+-- set-based at the end instead.
+---------------------------------------------------------------------------------------------
+DO $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    SET LOCAL session_replication_role = replica;
+  END IF;
+END $$;
+
+CREATE TEMP TABLE bench_op ON COMMIT DROP AS
+SELECT i, 50000000 + i AS id, linha, tipo, dia,
+       CASE WHEN dia IS NULL THEN NULL ELSE c.hoje + dia * interval '1 day' END AS data_programacao,
+       -- closed long ago, ended last week, running or paused now, planned ahead; a few
+       -- cancelled or awaiting approval
+       CASE WHEN r % 100 = 0 THEN 'X' WHEN r % 100 = 1 THEN 'W'
+            WHEN dia IS NULL THEN 'A'
+            WHEN dia < -7 THEN 'C' WHEN dia < 0 THEN CASE WHEN r % 3 = 0 THEN 'A' ELSE 'C' END
+            WHEN dia = 0 THEN CASE WHEN r % 5 = 0 THEN 'P' ELSE 'A' END ELSE 'A' END AS situacao,
+       r
+  FROM bench_cfg c
+  CROSS JOIN LATERAL (
+    SELECT g AS i,
+           9001 + pg_temp.h(g, 1, c.seed) % 10 AS linha,
+           CASE WHEN pg_temp.h(g, 2, c.seed) % 50 = 0 THEN NULL
+                ELSE (pg_temp.h(g, 3, c.seed) % 730)::integer - 600 END AS dia,
+           pg_temp.h(g, 4, c.seed) AS r
+      FROM generate_series(1, c.n) g) x
+  JOIN LATERAL (SELECT tipo_processo AS tipo FROM olven_pcp.linha_producao WHERE id_linha_producao = x.linha) l ON true;
+ANALYZE bench_op;
+
+INSERT INTO olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao, prioridade, origem, descricao, operacao,
+  data_abertura, data_criacao, data_programacao, data_encerramento, data_fechamento, usuario_fechamento,
+  data_finalizacao_consumo, usuario_finalizacao_consumo, finaliza_ordem_automatico, id_familia, quantidade,
+  id_linha_producao, lote_abate_etiqueta, turno1, turno2, turno3, turno4, ativa_entrada, ativa_saida, liberado,
+  data_liberado, usuario_liberado, producao_conjunta)
+SELECT o.id, 90, o.situacao, 1 + o.r % 9, CASE o.tipo WHEN 'D' THEN 'P' ELSE o.tipo END,
+       'ORDEM DE CARGA ' || o.i || ' - LINHA ' || o.linha,
+       CASE WHEN o.situacao = 'W' THEN 'R' ELSE 'P' END,
+       coalesce(o.data_programacao, (SELECT hoje FROM bench_cfg)) - interval '2 days' + (o.r % 600) * interval '1 minute',
+       coalesce(o.data_programacao, (SELECT hoje FROM bench_cfg)) - interval '2 days' + (o.r % 600) * interval '1 minute',
+       o.data_programacao,
+       CASE WHEN o.situacao = 'C' THEN o.data_programacao + interval '17 hours' END,
+       CASE WHEN o.situacao = 'C' AND o.dia < -7 THEN o.data_programacao + interval '1 day 9 hours' END,
+       CASE WHEN o.situacao = 'C' AND o.dia < -7 THEN 'SUPERVISOR' END,
+       CASE WHEN o.situacao = 'C' AND o.dia < -7 THEN o.data_programacao + interval '1 day' END,
+       CASE WHEN o.situacao = 'C' AND o.dia < -7 THEN 'PLANEJADOR' END,
+       0, CASE o.tipo WHEN 'D' THEN 9001 WHEN 'M' THEN 9002 ELSE 9003 END, 20 + o.r % 80, o.linha, 0,
+       CASE WHEN o.tipo = 'I' THEN 1 ELSE 0 END, CASE WHEN o.tipo = 'I' AND o.r % 2 = 0 THEN 1 ELSE 0 END, 0, 0,
+       CASE WHEN o.dia = 0 AND o.situacao = 'A' THEN 1 ELSE 0 END, CASE WHEN o.dia = 0 AND o.situacao = 'A' THEN 1 ELSE 0 END,
+       CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN 1 ELSE 0 END,
+       CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN o.data_programacao - interval '8 hours' END,
+       CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN 'PLANEJADOR' END,
+       0
+  FROM bench_op o;
+
+-- Five items per order, products of the order's line.
+INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, id_parametro_lote, codigo_empresa, id_idioma,
+  id_layout_exp, sequencial_produto, situacao, data_producao, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,
+  qtd_maxima_pecas, quantidade_produzir, tipo_unidade_medida, data_etiqueta, formato_data_etiqueta, imprime_validade,
+  imprime_data_producao, imprime_rastreabilidade, sif, prioridade_producao, id_processo, unidade_produzida_pallet,
+  enderecar_automaticamente, imprime_etiqueta_pallet, gera_consumo_auto_op_destino, turno1, turno2, turno3, turno4,
+  pallet_distinto, dias_validade, quantidade_produzida, pecas_produzidas)
+SELECT 100000000 + o.i * 5 + k, o.id, NULL, 90, 1, NULL,
+       900000 + (o.linha - 9001) * 4 + 1 + (pg_temp.h(o.i, 10 + k, c.seed) % 4)::integer,
+       CASE WHEN o.situacao IN ('C', 'P') THEN o.situacao ELSE 'A' END,
+       o.data_programacao, 9.5, 10.5, 1, 99, 100 + pg_temp.h(o.i, 20 + k, c.seed) % 1900,
+       CASE WHEN o.tipo = 'I' THEN 'U' ELSE 'P' END, o.data_programacao, 'DD/MM/YYYY', 1, 1, 0, '9090', k + 1, 9001, 'C',
+       0, 0, 0, CASE WHEN o.tipo = 'I' THEN 1 ELSE 0 END, 0, 0, 0, 0, 45,
+       CASE WHEN o.situacao = 'C' THEN 100 + pg_temp.h(o.i, 30 + k, c.seed) % 1800 END,
+       CASE WHEN o.situacao = 'C' THEN 5 + pg_temp.h(o.i, 40 + k, c.seed) % 90 END
+  FROM bench_op o CROSS JOIN bench_cfg c CROSS JOIN generate_series(0, 4) k;
+
+-- A raw material on the lines that take one.
+INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_procedencia, codigo_empresa, quantidade, data, situacao, usuario,
+  id_tabela_pcp, sif, sequencial_produto, sobra, ignora_pesagem_conferencia, ignora_leitura_etiqueta, id_processo,
+  codigo_unidade_medida, turno1, turno2, turno3, turno4)
+SELECT 100000000 + o.i, NULL, 90, 10 + o.r % 190, coalesce(o.data_programacao, (SELECT hoje FROM bench_cfg)), 'P',
+       'PLANEJADOR', o.id, '9090', 900101 + (o.r % 5)::integer, 0, 0, 0, 9001, 'KG', 0, 0, 0, 0
+  FROM bench_op o WHERE o.tipo IN ('D', 'T', 'E', 'I', 'B');
+
+-- Two inputs per order (a packaging and another input) from the technical-sheet rule.
+INSERT INTO olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto, codigo_material,
+  codigo_unidade_medida, descartar, requisicao, consumo_previsto, consumo_teorico, consumo_real, codigo_almoxarifado,
+  origem, especie, usuario, data_criacao, permite_alteracao, insumo_rastreado)
+SELECT 100000000 + o.i * 2 + k, o.id, 900000 + (o.linha - 9001) * 4 + 1, 900201 + k * 5 + (o.r % 5)::integer, 'UN', 0, 1,
+       50 + o.r % 200, CASE WHEN o.situacao = 'C' THEN 45 + o.r % 190 ELSE 0 END,
+       CASE WHEN o.situacao = 'C' THEN 44 + o.r % 195 ELSE 0 END, 9002, 'A', CASE WHEN k = 0 THEN 'E' ELSE 'I' END,
+       'PLANEJADOR', coalesce(o.data_programacao, (SELECT hoje FROM bench_cfg)) - interval '1 day', 0, 0
+  FROM bench_op o CROSS JOIN generate_series(0, 1) k;
+
+-- Start/stop history of every order that started.
+INSERT INTO olven_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, id_tabela_pcp, data_inicio, usuario_inicio,
+  data_fim, usuario_fim, situacao)
+SELECT 100000000 + o.i, o.id, o.data_programacao + interval '6 hours', 'SUPERVISOR',
+       CASE WHEN o.situacao = 'A' AND o.dia = 0 THEN NULL ELSE o.data_programacao + interval '16 hours' END,
+       CASE WHEN o.situacao = 'A' AND o.dia = 0 THEN NULL ELSE 'SUPERVISOR' END,
+       CASE WHEN o.situacao = 'A' AND o.dia = 0 THEN 'E' ELSE 'P' END
+  FROM bench_op o WHERE o.dia <= 0 AND o.situacao IN ('A', 'C', 'P');
+
+SET LOCAL session_replication_role = origin;
+
+-- Every reference the rows above make must hold.
+DO $$
+DECLARE
+  falhas text;
+BEGIN
+  SELECT string_agg(nome || ': ' || qtd, ', ') INTO falhas FROM (
+    SELECT 'order without line, family or company' AS nome, count(*) AS qtd FROM olven_pcp.tabela_pcp t
+     WHERE t.codigo_empresa = 90 AND (
+           NOT EXISTS (SELECT 1 FROM olven_pcp.linha_producao l WHERE l.id_linha_producao = t.id_linha_producao)
+        OR NOT EXISTS (SELECT 1 FROM olven_pcp.familia f WHERE f.id_familia = t.id_familia))
+    UNION ALL
+    SELECT 'item without order or product', count(*) FROM olven_pcp.item_tabela_pcp i
+     WHERE i.codigo_empresa = 90 AND (
+           NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = i.id_tabela_pcp)
+        OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = i.sequencial_produto))
+    UNION ALL
+    SELECT 'raw material without order or product', count(*) FROM olven_pcp.ordem_producao m
+     WHERE m.codigo_empresa = 90 AND (
+           NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = m.id_tabela_pcp)
+        OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = m.sequencial_produto))
+    UNION ALL
+    SELECT 'input without order, product or material', count(*) FROM olven_pcp.item_tabela_pcp_insumo n
+     WHERE n.id_tabela_pcp >= 50000000 AND (
+           NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = n.id_tabela_pcp)
+        OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = n.sequencial_produto)
+        OR NOT EXISTS (SELECT 1 FROM olven_mat.material m WHERE m.codigo_material = n.codigo_material))
+    UNION ALL
+    SELECT 'history without order', count(*) FROM olven_pcp.historico_horas_tabela_pcp h
+     WHERE h.id_tabela_pcp >= 50000000
+       AND NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = h.id_tabela_pcp)) x
+   WHERE qtd > 0;
+  IF falhas IS NOT NULL THEN
+    RAISE EXCEPTION 'benchmark rows with broken references: %', falhas;
+  END IF;
+END $$;
+
+-- Keys handed out from here on start after the benchmark rows.
+SELECT setval('olven_pcp.sq_tabela_pcp', greatest((SELECT max(id_tabela_pcp) FROM olven_pcp.tabela_pcp), 1)::bigint);
+SELECT setval('olven_pcp.sq_item_tabela_pcp', greatest((SELECT max(id_item_tabela_pcp) FROM olven_pcp.item_tabela_pcp), 1)::bigint);
+SELECT setval('olven_pcp.sq_ordem_producao', greatest((SELECT max(id_ordem_producao) FROM olven_pcp.ordem_producao), 1)::bigint);
+SELECT setval('olven_pcp.sq_item_tabela_pcp_insumo',
+              greatest((SELECT max(id_item_tabela_pcp_insumo) FROM olven_pcp.item_tabela_pcp_insumo), 1)::bigint);
+SELECT setval('olven_pcp.sq_historico_horas_tabela_pcp',
+              greatest((SELECT max(id_historico_horas_tabela_pcp) FROM olven_pcp.historico_horas_tabela_pcp), 1)::bigint);
+
+-- Fresh statistics so that the planner sees the new volume at once.
+ANALYZE olven_pcp.tabela_pcp;
+ANALYZE olven_pcp.item_tabela_pcp;
+ANALYZE olven_pcp.ordem_producao;
+ANALYZE olven_pcp.item_tabela_pcp_insumo;
+ANALYZE olven_pcp.historico_horas_tabela_pcp;

@@ -1,0 +1,148 @@
+// The demo plant and the benchmark data: what pcp-db seed-demo and seed-bench put into a fresh
+// database, and that both can run again.
+#include "support/test_database.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace pcp;
+
+namespace {
+
+class Seeds : public test::DatabaseTest {
+protected:
+    // Runs pcp-db on `dbname` with the given command line; returns its exit code.
+    int pcpDb(const QString& dbname, const QStringList& args, QString* err = nullptr)
+    {
+        const test::ServerInfo& s = test::server();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), s.password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PCP_BINARY_DIR "/pcp-db"),
+                QStringList{QStringLiteral("--db"),
+                            QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, dbname)}
+                    + args);
+        p.waitForFinished(300000);
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    qint64 count(const QString& sql) { return db().scalar(sql).toInt(); }
+    qint64 count(db::Database& d, const QString& sql) { return d.scalar(sql).toInt(); }
+};
+
+// A fingerprint of the benchmark rows that leaves out the day they were seeded.
+const char* const kBenchFingerprint =
+    "select md5(string_agg(x, '|' order by x)) from ("
+    " select concat_ws(',', t.id_tabela_pcp, t.id_linha_producao, t.situacao, t.operacao, t.quantidade, t.prioridade,"
+    "        t.liberado, extract(day from t.data_programacao - date_trunc('day', localtimestamp(0)))) as x"
+    "   from olven_pcp.tabela_pcp t where t.codigo_empresa = 90"
+    " union all select concat_ws(',', i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto, i.quantidade_produzir,"
+    "        i.quantidade_produzida, i.situacao)"
+    "   from olven_pcp.item_tabela_pcp i where i.codigo_empresa = 90"
+    " union all select concat_ws(',', n.id_item_tabela_pcp_insumo, n.codigo_material, n.consumo_previsto, n.consumo_real)"
+    "   from olven_pcp.item_tabela_pcp_insumo n where n.id_tabela_pcp >= 50000000) s";
+
+} // namespace
+
+TEST_F(Seeds, DemoPlantHasEveryLineTypeAndOrdersInEverySituation)
+{
+    QString err;
+    ASSERT_EQ(pcpDb(databaseName(), {QStringLiteral("seed-demo")}, &err), 0) << err.toStdString();
+
+    // The planner works for company 1 only, on every active line of it, one of each process type.
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(codigo_empresa::text, ',') from olven.empresa_usuario"
+                                         " where usuario = 'PLANEJADOR'")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(db().scalar(QStringLiteral(
+                  "select string_agg(distinct l.tipo_processo, '' order by l.tipo_processo)"
+                  "  from olven_pcp.linha_producao l"
+                  "  join olven_pcp.usuario_linha_producao u on u.id_linha_producao = l.id_linha_producao"
+                  "  join olven.empresa_usuario e on e.codigo_empresa = l.codigo_empresa and e.usuario = u.usuario"
+                  " where u.usuario = 'PLANEJADOR' and l.ativa = 1")).toString(),
+              QStringLiteral("BDEIMT"));
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.linha_producao_processo")), 10);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from pg_authid r where rolname in ('PLANEJADOR', 'SUPERVISOR', 'OPERADOR')"
+                                   " and pg_has_role(r.oid, 'olven_user', 'MEMBER') and r.rolpassword is null")), 3);
+
+    // Orders of company 1 around today, in every situation, each with its items; the lines that
+    // consume raw material have it, the ones with technical sheets have inputs.
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(distinct situacao, '' order by situacao) from olven_pcp.tabela_pcp"
+                                         " where codigo_empresa = 1")).toString(),
+              QStringLiteral("ACPWX"));
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 1")), 30);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_programacao < date_trunc('day', localtimestamp(0))")), 5);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_programacao > date_trunc('day', localtimestamp(0)) + interval '1 day'")), 5);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_programacao >= date_trunc('day', localtimestamp(0))"
+                                   " and data_programacao < date_trunc('day', localtimestamp(0)) + interval '1 day'")), 5);
+    EXPECT_GE(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_programacao is null")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp t where not exists"
+                                   " (select 1 from olven_pcp.item_tabela_pcp i where i.id_tabela_pcp = t.id_tabela_pcp)")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp t join olven_pcp.linha_producao l using (id_linha_producao)"
+                                   " where l.tipo_processo in ('D', 'T', 'E', 'I') and not exists"
+                                   " (select 1 from olven_pcp.ordem_producao m where m.id_tabela_pcp = t.id_tabela_pcp)")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp t join olven_pcp.linha_producao l using (id_linha_producao)"
+                                   " where l.tipo_processo in ('D', 'E', 'I') and t.operacao <> 'C' and not exists"
+                                   " (select 1 from olven_pcp.item_tabela_pcp_insumo n where n.id_tabela_pcp = t.id_tabela_pcp)")), 0);
+    // Stages: closed, ended, running (history open), released, mother orders.
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_fechamento is not null and usuario_fechamento is not null")), 2);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where data_encerramento is not null and data_fechamento is null")), 2);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.historico_horas_tabela_pcp where data_fim is null")), 2);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where liberado = 1 and data_encerramento is null")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct id_tabela_pcp_mae) from olven_pcp.tabela_pcp where id_tabela_pcp_mae is not null")), 2);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pec.lote_abate")), 10);
+
+    // New keys start after the demo rows.
+    EXPECT_GT(count(QStringLiteral("select nextval('olven_pcp.sq_tabela_pcp')")),
+              count(QStringLiteral("select max(id_tabela_pcp) from olven_pcp.tabela_pcp")));
+    EXPECT_GT(count(QStringLiteral("select nextval('olven_pcp.sq_item_tabela_pcp')")),
+              count(QStringLiteral("select max(id_item_tabela_pcp) from olven_pcp.item_tabela_pcp")));
+
+    // Seeding again changes nothing.
+    const QString before = db().scalar(QStringLiteral(
+        "select concat_ws(',', (select count(*) from olven_pcp.tabela_pcp), (select count(*) from olven_pcp.item_tabela_pcp),"
+        " (select count(*) from olven_pcp.lote_entrada), (select count(*) from olven_pcp.item_tabela_pcp_insumo),"
+        " (select sum(quantidade) from olven_mat.saldo_estoque))")).toString();
+    ASSERT_EQ(pcpDb(databaseName(), {QStringLiteral("seed-demo")}, &err), 0) << err.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral(
+        "select concat_ws(',', (select count(*) from olven_pcp.tabela_pcp), (select count(*) from olven_pcp.item_tabela_pcp),"
+        " (select count(*) from olven_pcp.lote_entrada), (select count(*) from olven_pcp.item_tabela_pcp_insumo),"
+        " (select sum(quantidade) from olven_mat.saldo_estoque))")).toString(),
+              before);
+}
+
+TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
+{
+    QString err;
+    ASSERT_EQ(pcpDb(databaseName(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("300"),
+                                     QStringLiteral("--seed"), QStringLiteral("7")}, &err), 0)
+        << err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 300);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp where codigo_empresa = 90")), 1500);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp_insumo where id_tabela_pcp >= 50000000")), 600);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct tipo_processo) from olven_pcp.linha_producao l join olven_pcp.tabela_pcp t"
+                                   " using (id_linha_producao) where t.codigo_empresa = 90")), 6);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct situacao) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 5);
+    const QString first = db().scalar(QString::fromLatin1(kBenchFingerprint)).toString();
+
+    // The same seed in another database gives the same rows; another seed does not.
+    test::ScratchDatabase other;
+    db::Database o(QStringLiteral("Other"));
+    o.setParams(test::connectionParams(other.name()));
+    ASSERT_EQ(pcpDb(other.name(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("300"),
+                                   QStringLiteral("--seed"), QStringLiteral("7")}, &err), 0)
+        << err.toStdString();
+    EXPECT_EQ(o.scalar(QString::fromLatin1(kBenchFingerprint)).toString(), first);
+    ASSERT_EQ(pcpDb(other.name(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("300"),
+                                   QStringLiteral("--seed"), QStringLiteral("8")}, &err), 0)
+        << err.toStdString();
+    EXPECT_NE(o.scalar(QString::fromLatin1(kBenchFingerprint)).toString(), first);
+    // Seeding again replaced the earlier benchmark orders instead of adding to them.
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 300);
+    o.close();
+
+    // A bad order count is refused and leaves nothing behind.
+    EXPECT_NE(pcpDb(databaseName(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("0")}), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 300);
+}
