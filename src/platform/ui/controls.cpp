@@ -98,7 +98,10 @@ RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonG
 {
     group_->setExclusive(true);
     new QGridLayout(this);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) { Q_EMIT itemIndexChanged(id); });
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        Q_EMIT itemClicked(id);
+        Q_EMIT itemIndexChanged(itemIndex());
+    });
 }
 
 void RadioGroup::setItems(const QStringList& items)

@@ -79,6 +79,8 @@ public:
 Q_SIGNALS:
     // The user (or code) selected another item.
     void itemIndexChanged(int index);
+    // The user clicked an item (before itemIndexChanged).
+    void itemClicked(int index);
 
 private:
     void rebuild();

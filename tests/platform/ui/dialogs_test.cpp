@@ -3,6 +3,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
+#include "support/qt_print.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>

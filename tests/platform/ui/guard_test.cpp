@@ -1,4 +1,5 @@
 #include "platform/ui/guard.h"
+#include "support/qt_print.h"
 #include "support/scripted_dialogs.h"
 
 #include <QPushButton>

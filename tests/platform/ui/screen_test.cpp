@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/screen.h"
+#include "support/qt_print.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toolbar.h"
+#include "support/qt_print.h"
 
 #include <QAction>
 #include <QMenu>

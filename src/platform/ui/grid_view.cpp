@@ -1,0 +1,677 @@
+#include "platform/ui/grid_view.h"
+
+#include "platform/ui/controls.h"
+#include "platform/ui/guard.h"
+
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+namespace pcp::ui {
+
+namespace {
+
+bool isNumber(const db::Variant& v)
+{
+    return v.type() == db::Variant::Type::Integer || v.type() == db::Variant::Type::Decimal;
+}
+
+// Ascending order of values: nulls first, numbers and dates by value, text as people sort it.
+int compareValues(const db::Variant& a, const db::Variant& b)
+{
+    if (a.isNull() || b.isNull()) return int(!a.isNull()) - int(!b.isNull());
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.type() == db::Variant::Type::DateTime && b.type() == db::Variant::Type::DateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+db::Variant valueOf(const QModelIndex& i)
+{
+    return i.data(db::QueryModel::ValueRole).value<db::Variant>();
+}
+
+} // namespace
+
+// ---- GroupProxyModel --------------------------------------------------------------------------
+
+GroupProxyModel::GroupProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+void GroupProxyModel::setSourceModel(QAbstractItemModel* source)
+{
+    beginResetModel();
+    for (auto& c : connections_) disconnect(c);
+    connections_.clear();
+    QAbstractProxyModel::setSourceModel(source);
+    if (source) {
+        auto begin = [this] { beginResetModel(); };
+        auto end = [this] {
+            regroup();
+            endResetModel();
+            Q_EMIT regrouped();
+        };
+        connections_ = {
+            connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin),
+            connect(source, &QAbstractItemModel::modelReset, this, end),
+            connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, begin),
+            connect(source, &QAbstractItemModel::rowsInserted, this, end),
+            connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin),
+            connect(source, &QAbstractItemModel::rowsRemoved, this, end),
+            connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin),
+            connect(source, &QAbstractItemModel::rowsMoved, this, end),
+            connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin),
+            connect(source, &QAbstractItemModel::columnsInserted, this, end),
+            connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin),
+            connect(source, &QAbstractItemModel::columnsRemoved, this, end),
+            connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, begin),
+            connect(source, &QAbstractItemModel::layoutChanged, this, end),
+            connect(source, &QAbstractItemModel::dataChanged, this, &GroupProxyModel::sourceDataChanged),
+            connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged),
+        };
+    }
+    regroup();
+    endResetModel();
+    Q_EMIT regrouped();
+}
+
+void GroupProxyModel::setGroupColumn(int column)
+{
+    if (column == groupColumn_) return;
+    beginResetModel();
+    groupColumn_ = column;
+    regroup();
+    endResetModel();
+    Q_EMIT regrouped();
+}
+
+void GroupProxyModel::regroup()
+{
+    groups_.clear();
+    groupOf_.clear();
+    posInGroup_.clear();
+    QAbstractItemModel* src = sourceModel();
+    if (!src || groupColumn_ < 0 || groupColumn_ >= src->columnCount()) return;
+    const int n = src->rowCount();
+    groupOf_.assign(size_t(n), -1);
+    posInGroup_.assign(size_t(n), -1);
+    QHash<QString, int> byText;
+    for (int r = 0; r < n; ++r) {
+        const QModelIndex i = src->index(r, groupColumn_);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        auto it = byText.constFind(text);
+        int g;
+        if (it == byText.constEnd()) {
+            g = int(groups_.size());
+            byText.insert(text, g);
+            groups_.push_back({valueOf(i), text, {}});
+        } else {
+            g = *it;
+        }
+        groups_[size_t(g)].rows.push_back(r);
+    }
+    std::stable_sort(groups_.begin(), groups_.end(),
+                     [](const Group& a, const Group& b) { return compareValues(a.value, b.value) < 0; });
+    for (size_t g = 0; g < groups_.size(); ++g)
+        for (size_t p = 0; p < groups_[g].rows.size(); ++p) {
+            groupOf_[size_t(groups_[g].rows[p])] = int(g);
+            posInGroup_[size_t(groups_[g].rows[p])] = int(p);
+        }
+}
+
+void GroupProxyModel::sourceDataChanged(const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles)
+{
+    if (!tl.isValid() || !br.isValid()) return;
+    if (groupColumn_ >= tl.column() && groupColumn_ <= br.column()) {
+        // A row may have changed group: regroup when any text differs from its group's.
+        bool moved = false;
+        for (int r = tl.row(); r <= br.row() && !moved; ++r) {
+            const int g = size_t(r) < groupOf_.size() ? groupOf_[size_t(r)] : -1;
+            moved = g < 0 || sourceModel()->index(r, groupColumn_).data().toString() != groups_[size_t(g)].text;
+        }
+        if (moved) {
+            beginResetModel();
+            regroup();
+            endResetModel();
+            Q_EMIT regrouped();
+            return;
+        }
+    }
+    for (int r = tl.row(); r <= br.row(); ++r) {
+        const QModelIndex a = mapFromSource(sourceModel()->index(r, tl.column()));
+        const QModelIndex b = mapFromSource(sourceModel()->index(r, br.column()));
+        if (a.isValid() && b.isValid()) Q_EMIT dataChanged(a, b, roles);
+    }
+}
+
+QString GroupProxyModel::groupText(int group) const
+{
+    const QString caption = sourceModel()->headerData(groupColumn_, Qt::Horizontal, Qt::DisplayRole).toString();
+    return caption + QStringLiteral(" : ") + groups_.at(size_t(group)).text;
+}
+
+bool GroupProxyModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QModelIndex GroupProxyModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount()) return {};
+    if (!parent.isValid()) {
+        if (row >= rowCount()) return {};
+        return createIndex(row, column, quintptr(0));
+    }
+    if (groupColumn_ < 0 || parent.internalId() != 0 || row >= rowCount(parent)) return {};
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex GroupProxyModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0) return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int GroupProxyModel::rowCount(const QModelIndex& parent) const
+{
+    if (!sourceModel()) return 0;
+    if (!parent.isValid()) return groupColumn_ < 0 ? sourceModel()->rowCount() : int(groups_.size());
+    if (groupColumn_ < 0 || parent.internalId() != 0 || parent.column() != 0) return 0;
+    return int(groups_.at(size_t(parent.row())).rows.size());
+}
+
+int GroupProxyModel::columnCount(const QModelIndex&) const
+{
+    return sourceModel() ? sourceModel()->columnCount() : 0;
+}
+
+QModelIndex GroupProxyModel::mapToSource(const QModelIndex& proxy) const
+{
+    if (!proxy.isValid() || !sourceModel()) return {};
+    if (groupColumn_ < 0) return sourceModel()->index(proxy.row(), proxy.column());
+    if (proxy.internalId() == 0) return {};
+    const Group& g = groups_.at(size_t(proxy.internalId() - 1));
+    return sourceModel()->index(g.rows.at(size_t(proxy.row())), proxy.column());
+}
+
+QModelIndex GroupProxyModel::mapFromSource(const QModelIndex& source) const
+{
+    if (!source.isValid()) return {};
+    if (groupColumn_ < 0) return createIndex(source.row(), source.column(), quintptr(0));
+    if (size_t(source.row()) >= groupOf_.size()) return {};
+    const int g = groupOf_[size_t(source.row())];
+    if (g < 0) return {};
+    return createIndex(posInGroup_[size_t(source.row())], source.column(), quintptr(g + 1));
+}
+
+QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    if (groupColumn_ >= 0 && index.internalId() == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return groupText(index.row());
+        case Qt::FontRole: {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        default:
+            return {};
+        }
+    }
+    return mapToSource(index).data(role);
+}
+
+Qt::ItemFlags GroupProxyModel::flags(const QModelIndex& index) const
+{
+    if (groupColumn_ >= 0 && index.isValid() && index.internalId() == 0)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return QAbstractProxyModel::flags(index);
+}
+
+QVariant GroupProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
+}
+
+// ---- BandedHeader -----------------------------------------------------------------------------
+
+BandedHeader::BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsMovable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto repaint = [this] { viewport()->update(); };
+    connect(this, &QHeaderView::sectionResized, this, repaint);
+    connect(this, &QHeaderView::sectionMoved, this, repaint);
+}
+
+void BandedHeader::addBand(const QString& caption, int firstColumn, int lastColumn)
+{
+    bands_.push_back({caption, std::min(firstColumn, lastColumn), std::max(firstColumn, lastColumn)});
+    updateGeometry();
+    viewport()->update();
+}
+
+void BandedHeader::setBandCaption(int band, const QString& caption)
+{
+    bands_.at(size_t(band)).caption = caption;
+    viewport()->update();
+}
+
+void BandedHeader::clearBands()
+{
+    bands_.clear();
+    updateGeometry();
+    viewport()->update();
+}
+
+int BandedHeader::bandOf(int column) const
+{
+    for (size_t b = 0; b < bands_.size(); ++b)
+        if (column >= bands_[b].firstColumn && column <= bands_[b].lastColumn) return int(b);
+    return -1;
+}
+
+int BandedHeader::rowHeight() const
+{
+    return QHeaderView::sizeHint().height();
+}
+
+QSize BandedHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (!bands_.empty()) s.setHeight(s.height() * 2);
+    return s;
+}
+
+void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (bands_.empty() || bandOf(logicalIndex) < 0) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    const int bottom = std::min(rowHeight(), rect.height());
+    QHeaderView::paintSection(painter, QRect(rect.x(), rect.bottom() - bottom + 1, rect.width(), bottom), logicalIndex);
+}
+
+void BandedHeader::paintEvent(QPaintEvent* e)
+{
+    QHeaderView::paintEvent(e);
+    if (bands_.empty()) return;
+    QPainter p(viewport());
+    const int top = std::max(0, viewport()->height() - rowHeight());
+    for (const Band& b : bands_) {
+        int left = INT_MAX, right = INT_MIN;
+        for (int c = b.firstColumn; c <= b.lastColumn && c < count(); ++c) {
+            if (isSectionHidden(c)) continue;
+            const int x = sectionViewportPosition(c);
+            left = std::min(left, x);
+            right = std::max(right, x + sectionSize(c));
+        }
+        if (left >= right) continue;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(left, 0, right - left, top);
+        opt.text = b.caption;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.section = 0;
+        opt.position = QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+    }
+}
+
+// ---- Footer -----------------------------------------------------------------------------------
+
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(GridView* grid) : QWidget(grid), grid_(grid) { setAutoFillBackground(true); }
+
+    void invalidate()
+    {
+        cache_.clear();
+        update();
+    }
+
+    db::Variant value(size_t item) const
+    {
+        if (cache_.size() != grid_->footerItems_.size()) cache_.assign(grid_->footerItems_.size(), std::nullopt);
+        if (!cache_[item]) cache_[item] = compute(grid_->footerItems_[item]);
+        return *cache_[item];
+    }
+
+    QSize sizeHint() const override { return {0, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        QTreeView* v = grid_->view();
+        QHeaderView* h = v->header();
+        const int offset = v->viewport()->mapTo(grid_, QPoint(0, 0)).x() - x();
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (const GridView::FooterItem& f : grid_->footerItems_) {
+            if (f.column >= h->count() || h->isSectionHidden(f.column)) continue;
+            const QRect r(offset + h->sectionViewportPosition(f.column) + 3, 2, h->sectionSize(f.column) - 6,
+                          height() - 4);
+            p.drawRect(r.adjusted(-2, 0, 1, -1));
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, grid_->footerText(f.column));
+        }
+    }
+
+private:
+    db::Variant compute(const GridView::FooterItem& item) const
+    {
+        db::QueryModel* m = grid_->model();
+        db::Query* q = m ? m->dataSet() : nullptr;
+        if (!q || !q->active()) return item.kind == GridView::Summary::Count ? db::Variant(0) : db::Variant();
+        if (item.kind == GridView::Summary::Count) return db::Variant(q->rowCount());
+        const int fi = q->fieldIndex(m->column(item.column).fieldName);
+        if (fi < 0) return {};
+        double sum = 0;
+        int n = 0;
+        db::Variant best;
+        for (int r = 0; r < q->rowCount(); ++r) {
+            const db::Variant v = q->valueAt(r, fi);
+            if (v.isNull()) continue;
+            ++n;
+            switch (item.kind) {
+            case GridView::Summary::Sum:
+            case GridView::Summary::Average:
+                sum += v.toDouble();
+                break;
+            case GridView::Summary::Min:
+                if (best.isNull() || compareValues(v, best) < 0) best = v;
+                break;
+            case GridView::Summary::Max:
+                if (best.isNull() || compareValues(v, best) > 0) best = v;
+                break;
+            case GridView::Summary::Count:
+                break;
+            }
+        }
+        switch (item.kind) {
+        case GridView::Summary::Sum: return db::Variant(sum);
+        case GridView::Summary::Average: return n ? db::Variant(sum / n) : db::Variant();
+        default: return best;
+        }
+    }
+
+    GridView* grid_;
+    mutable std::vector<std::optional<db::Variant>> cache_;
+};
+
+// ---- GridView ---------------------------------------------------------------------------------
+
+GridView::GridView(QWidget* parent) : QWidget(parent)
+{
+    // Errors of edits made through grids reach the application handler.
+    static const bool reporterInstalled = [] {
+        db::setErrorReporter([](std::exception_ptr e) { handleException(e); });
+        return true;
+    }();
+    (void)reporterInstalled;
+
+    declareEnableKind(this, EnableKind::Enabled);
+    view_ = new QTreeView(this);
+    header_ = new BandedHeader(view_);
+    view_->setHeader(header_);
+    view_->setUniformRowHeights(true);
+    view_->setRootIsDecorated(false);
+    view_->setItemsExpandable(true);
+    view_->setAllColumnsShowFocus(false);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    view_->setAlternatingRowColors(false);
+    setFocusProxy(view_);
+    footer_ = new GridFooter(this);
+    footer_->hide();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(view_);
+    l->addWidget(footer_);
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(header_, &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(header_, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        const int row = link_ ? link_->rowOfViewIndex(i) : -1;
+        if (row >= 0) Q_EMIT rowDoubleClicked(row);
+    });
+    group_ = new GroupProxyModel(this);
+    connect(group_, &GroupProxyModel::regrouped, this, [this] {
+        if (groupColumn_ < 0 || view_->model() != group_) return;
+        for (int g = 0; g < group_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
+        if (autoExpand_ && expanded_) view_->expandAll();
+        if (link_) link_->syncViewToQuery();
+    });
+}
+
+GridView::~GridView() = default;
+
+void GridView::setDataSource(db::DataSource* source)
+{
+    source_ = source;
+    delete link_;
+    link_ = nullptr;
+    group_->setSourceModel(nullptr);
+    view_->setModel(nullptr);
+    delete model_;
+    model_ = source ? new db::QueryModel(source, this) : nullptr;
+    if (model_) {
+        model_->setReadOnly(readOnly_);
+        connect(model_, &QAbstractItemModel::modelReset, this, &GridView::footerChanged);
+        connect(model_, &QAbstractItemModel::rowsInserted, this, &GridView::footerChanged);
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, &GridView::footerChanged);
+        connect(model_, &QAbstractItemModel::dataChanged, this, &GridView::footerChanged);
+    }
+    rebindView();
+}
+
+void GridView::rebindView()
+{
+    delete link_;
+    link_ = nullptr;
+    if (!model_) return;
+    if (groupColumn_ >= 0) {
+        if (group_->sourceModel() != model_) group_->setSourceModel(model_);
+        group_->setGroupColumn(groupColumn_);
+        view_->setModel(group_);
+        view_->setRootIsDecorated(true);
+        for (int g = 0; g < group_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
+        if (autoExpand_ && expanded_) view_->expandAll();
+    } else {
+        view_->setModel(model_);
+        view_->setRootIsDecorated(false);
+        group_->setSourceModel(nullptr);
+    }
+    link_ = new db::QueryViewLink(view_, model_);
+    footerChanged();
+}
+
+void GridView::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    if (model_) model_->setReadOnly(on);
+    view_->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::AnyKeyPressed);
+}
+
+bool GridView::isReadOnly() const
+{
+    return readOnly_;
+}
+
+void GridView::setGroupColumn(int column, bool hideColumn)
+{
+    if (model_ && groupColumn_ >= 0 && groupColumn_ != column && groupColumn_ < model_->columnCount()
+        && hiddenForGrouping_)
+        model_->setColumnVisible(groupColumn_, true);
+    groupColumn_ = column;
+    hiddenForGrouping_ = false;
+    if (model_ && column >= 0 && hideColumn && model_->column(column).visible) {
+        model_->setColumnVisible(column, false);
+        hiddenForGrouping_ = true;
+    }
+    rebindView();
+}
+
+void GridView::expandAll()
+{
+    expanded_ = true;
+    view_->expandAll();
+}
+
+void GridView::collapseAll()
+{
+    expanded_ = false;
+    view_->collapseAll();
+}
+
+void GridView::addFooterSummary(int column, Summary kind, const QString& format)
+{
+    footerItems_.push_back({column, kind, format});
+    footer_->show();
+    footerChanged();
+}
+
+void GridView::clearFooterSummaries()
+{
+    footerItems_.clear();
+    footer_->hide();
+    footerChanged();
+}
+
+void GridView::setFooterVisible(bool on)
+{
+    footer_->setVisible(on);
+}
+
+bool GridView::isFooterVisible() const
+{
+    return !footer_->isHidden();
+}
+
+void GridView::footerChanged()
+{
+    footer_->invalidate();
+}
+
+db::Variant GridView::footerValue(int column) const
+{
+    for (size_t i = 0; i < footerItems_.size(); ++i)
+        if (footerItems_[i].column == column) return footer_->value(i);
+    return {};
+}
+
+QString GridView::footerText(int column) const
+{
+    for (size_t i = 0; i < footerItems_.size(); ++i) {
+        const FooterItem& f = footerItems_[i];
+        if (f.column != column) continue;
+        const db::Variant v = footer_->value(i);
+        if (v.isNull()) return {};
+        QString format = f.format;
+        db::Field* field = model_ ? model_->fieldOf(column) : nullptr;
+        if (format.isEmpty() && f.kind != Summary::Count && model_) {
+            format = model_->column(column).displayFormat;
+            if (format.isEmpty() && field) format = field->displayFormat();
+        }
+        if (v.type() == db::Variant::Type::DateTime)
+            return format.isEmpty() ? db::Field::plainText(v) : db::Field::formatDateTime(v.toDateTime(), format);
+        if (!isNumber(v)) return v.toString();
+        if (format.isEmpty()) return db::Field::plainText(v);
+        return db::Field::formatNumber(v.toDouble(), format);
+    }
+    return {};
+}
+
+void GridView::setMultiSelect(bool on)
+{
+    view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool GridView::isMultiSelect() const
+{
+    return view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<int> GridView::selectedRows() const
+{
+    QList<int> rows;
+    if (!link_) return rows;
+    if (QItemSelectionModel* sel = view_->selectionModel()) {
+        for (const QModelIndex& i : sel->selectedIndexes()) {
+            const int r = link_->rowOfViewIndex(i);
+            if (r >= 0 && !rows.contains(r)) rows << r;
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && currentRow() >= 0) rows << currentRow();
+    return rows;
+}
+
+int GridView::currentRow() const
+{
+    return link_ ? link_->rowOfViewIndex(view_->currentIndex()) : -1;
+}
+
+int GridView::focusedColumn() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void GridView::setFocusedColumn(int column)
+{
+    QModelIndex i = view_->currentIndex();
+    if (!i.isValid() && view_->model()) i = view_->model()->index(0, 0);
+    if (!i.isValid() || !view_->selectionModel()) return;
+    const QModelIndex target = i.siblingAtColumn(column);
+    if (!target.isValid()) return;
+    view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    view_->scrollTo(target);
+}
+
+void GridView::selectNextColumn()
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || (groupColumn_ >= 0 && view_->model() == group_ && group_->isGroupIndex(current)))
+        return;
+    QHeaderView* h = view_->header();
+    const int n = h->count();
+    const int visual = h->visualIndex(current.column());
+    for (int step = 1; step <= n; ++step) {
+        const int logical = h->logicalIndex((visual + step) % n);
+        if (h->isSectionHidden(logical)) continue;
+        const QModelIndex target = current.siblingAtColumn(logical);
+        view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        view_->scrollTo(target);
+        return;
+    }
+}
+
+QModelIndex GridView::viewIndex(int queryRow, int column) const
+{
+    return link_ ? link_->viewIndexOfRow(queryRow, column) : QModelIndex();
+}
+
+} // namespace pcp::ui

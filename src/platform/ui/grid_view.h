@@ -1,0 +1,196 @@
+#pragma once
+// Grids over a query: a tree view over the QueryModel of a DataSource, with
+//  - grouping by one column (usually hidden while it groups), group rows "Caption : value",
+//    groups in ascending order of their value, expand-all;
+//  - a footer of summaries under the columns (sum, count, min, max, average) with formats such
+//    as "Total:,0" or ",0.000";
+//  - multi-select, per-cell colour (the model's hooks), check-box and lookup cells (the model's
+//    column settings; a check box can post at once);
+//  - Enter moving to the next column of the row, from the last back to the first;
+//  - banded (two-row) headers: bands spanning adjacent columns above the column captions.
+// The view's current row and the query's current record follow each other.
+//
+//   auto* cxGrid1 = new ui::GridView(this);
+//   cxGrid1->setDataSource(DS_MainTable);
+//   int c = cxGrid1->model()->addColumn("QUANTIDADE", "Quantidade", 90);
+//   cxGrid1->model()->setColumnDisplayFormat(c, ",0.000");
+//   cxGrid1->addFooterSummary(c, ui::GridView::Summary::Sum, "Total:,0.000");
+//   cxGrid1->setGroupColumn(cxGrid1->model()->addColumn("LINHA", "Linha"));
+//   cxGrid1->expandAll();
+
+#include "platform/db/data_source.h"
+#include "platform/db/query_model.h"
+#include "platform/ui/screen.h"
+
+#include <QAbstractProxyModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
+#include <QWidget>
+#include <vector>
+
+namespace pcp::ui {
+
+// Presents the rows of a QueryModel as groups (top level) holding their rows (children).
+class GroupProxyModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    explicit GroupProxyModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source) override;
+    void setGroupColumn(int column);
+    int groupColumn() const { return groupColumn_; }
+
+    int groupCount() const { return int(groups_.size()); }
+    // "Caption : value" of a group.
+    QString groupText(int group) const;
+    // Source rows of a group, in source order.
+    const std::vector<int>& groupRows(int group) const { return groups_.at(size_t(group)).rows; }
+    bool isGroupIndex(const QModelIndex& index) const { return index.isValid() && index.internalId() == 0; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& proxy) const override;
+    QModelIndex mapFromSource(const QModelIndex& source) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // The groups were built again (the view's expansion is lost).
+    void regrouped();
+
+private:
+    struct Group {
+        db::Variant value;
+        QString text;
+        std::vector<int> rows;
+    };
+    void regroup();
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+
+    int groupColumn_ = -1;
+    std::vector<Group> groups_;
+    std::vector<int> groupOf_, posInGroup_;
+    std::vector<QMetaObject::Connection> connections_;
+};
+
+// A header with an optional row of bands above the column captions.
+class BandedHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit BandedHeader(QWidget* parent = nullptr);
+
+    struct Band {
+        QString caption;
+        int firstColumn, lastColumn; // logical columns, adjacent on screen
+    };
+    void addBand(const QString& caption, int firstColumn, int lastColumn);
+    void setBandCaption(int band, const QString& caption);
+    void clearBands();
+    const std::vector<Band>& bands() const { return bands_; }
+    // The band holding a column, -1 when none.
+    int bandOf(int column) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    int rowHeight() const;
+    std::vector<Band> bands_;
+};
+
+class GridFooter;
+
+class GridView : public QWidget, public ColumnNavigation {
+    Q_OBJECT
+public:
+    enum class Summary { Sum, Count, Min, Max, Average };
+
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    // The query shown; the model (columns, formats, colours) is kept across a change of source.
+    void setDataSource(db::DataSource* source);
+    db::DataSource* dataSource() const { return source_; }
+    db::QueryModel* model() const { return model_; }
+    QTreeView* view() const { return view_; }
+    BandedHeader* header() const { return header_; }
+
+    // Editing through the grid (double click, typing, check boxes); on by default.
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+
+    // --- grouping: -1 ends it. The grouping column is hidden while it groups (unless told not to)
+    void setGroupColumn(int column, bool hideColumn = true);
+    int groupColumn() const { return groupColumn_; }
+    void expandAll();
+    void collapseAll();
+    // Expands every group again after the groups are rebuilt (new rows, a reopen).
+    void setAutoExpand(bool on) { autoExpand_ = on; }
+    GroupProxyModel* groupModel() const { return group_; }
+
+    // --- footer
+    void addFooterSummary(int column, Summary kind, const QString& format = {});
+    void clearFooterSummaries();
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    // The footer text of a column ("" when it has no summary). Sums skip null values; counts
+    // count rows.
+    QString footerText(int column) const;
+    // The summary's value, null for an empty data set (min, max, average).
+    db::Variant footerValue(int column) const;
+
+    // --- bands
+    void addBand(const QString& caption, int firstColumn, int lastColumn) { header_->addBand(caption, firstColumn, lastColumn); }
+
+    // --- selection and focus
+    void setMultiSelect(bool on);
+    bool isMultiSelect() const;
+    // Query rows (0-based) selected, ascending; the current row when nothing is selected.
+    QList<int> selectedRows() const;
+    // Query row of the focused line; -1 on a group row or when empty.
+    int currentRow() const;
+    int focusedColumn() const;
+    void setFocusedColumn(int column);
+    // Next visible column in screen order, wrapping to the first, same row.
+    void selectNextColumn() override;
+
+Q_SIGNALS:
+    // The user double-clicked a data row (query row).
+    void rowDoubleClicked(int row);
+
+private:
+    void rebindView();
+    void footerChanged();
+    QModelIndex viewIndex(int queryRow, int column) const;
+
+    QPointer<db::DataSource> source_;
+    db::QueryModel* model_ = nullptr;
+    GroupProxyModel* group_ = nullptr;
+    QTreeView* view_;
+    BandedHeader* header_;
+    GridFooter* footer_;
+    db::QueryViewLink* link_ = nullptr;
+    int groupColumn_ = -1;
+    bool autoExpand_ = true;
+    bool expanded_ = false;
+    bool readOnly_ = false;
+    bool hiddenForGrouping_ = false;
+
+    struct FooterItem {
+        int column;
+        Summary kind;
+        QString format;
+    };
+    std::vector<FooterItem> footerItems_;
+    friend class GridFooter;
+};
+
+} // namespace pcp::ui
