@@ -130,12 +130,21 @@ public:
         // Only the first delivery: to the focused widget, or to the window when none has focus.
         QWidget* focus = QApplication::focusWidget();
         if (focus ? w != focus : !w->isWindow()) return false;
+        // A key the first receiver ignores goes on to its parents; when the preview moved the
+        // focus to one of them, this is still the same key.
+        if (e == lastEvent_ && lastReceiver_ && w != lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
         auto* screen = qobject_cast<Screen*>(w->window());
         if (!screen || !screen->keyPreview_) return false;
         bool swallow = false;
         if (!guard([&] { swallow = screen->formKeyPress(static_cast<QKeyEvent*>(e)); })) swallow = true;
+        lastEvent_ = swallow ? nullptr : e;
+        lastReceiver_ = w;
         return swallow;
     }
+
+private:
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 // ---- Screen -------------------------------------------------------------------------------------
