@@ -332,6 +332,46 @@ void BandedHeader::paintEvent(QPaintEvent* e)
     }
 }
 
+// ---- Tree view drawing group rows across the whole line ---------------------------------------
+
+namespace {
+class GridTreeView : public QTreeView {
+public:
+    explicit GridTreeView(QWidget* parent) : QTreeView(parent) {}
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* groups = qobject_cast<const GroupProxyModel*>(index.model());
+        if (!groups || groups->groupColumn() < 0 || !groups->isGroupIndex(index)) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        // A group row: branch indicator where the tree column starts, then "Caption : value".
+        const int left = header()->sectionViewportPosition(treePosition() < 0 ? 0 : treePosition());
+        const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
+        const bool current = currentIndex().isValid() && currentIndex().row() == index.row()
+                             && !currentIndex().parent().isValid();
+        painter->fillRect(row, current && hasFocus() ? palette().color(QPalette::Highlight)
+                                                     : palette().color(QPalette::AlternateBase));
+        QStyleOption branch;
+        branch.initFrom(this);
+        branch.rect = QRect(left, row.y(), indentation(), row.height());
+        branch.state = QStyle::State_Item | QStyle::State_Children;
+        if (isExpanded(index)) branch.state |= QStyle::State_Open;
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+        QFont f = font();
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(palette().color(current && hasFocus() ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(row.adjusted(left + indentation() + 2, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.siblingAtColumn(0).data().toString());
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+    }
+};
+} // namespace
+
 // ---- Footer -----------------------------------------------------------------------------------
 
 class GridFooter : public QWidget {
@@ -427,7 +467,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     (void)reporterInstalled;
 
     declareEnableKind(this, EnableKind::Enabled);
-    view_ = new QTreeView(this);
+    view_ = new GridTreeView(this);
     header_ = new BandedHeader(view_);
     view_->setHeader(header_);
     view_->setUniformRowHeights(true);
@@ -458,10 +498,27 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     group_ = new GroupProxyModel(this);
     connect(group_, &GroupProxyModel::regrouped, this, [this] {
         if (groupColumn_ < 0 || view_->model() != group_) return;
-        for (int g = 0; g < group_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
-        if (autoExpand_ && expanded_) view_->expandAll();
+        layoutGroups();
         if (link_) link_->syncViewToQuery();
     });
+}
+
+void GridView::layoutGroups()
+{
+    if (groupColumn_ < 0 || !model_ || view_->model() != group_) {
+        view_->setTreePosition(0);
+        return;
+    }
+    // Branches and group captions go in the first column on screen that is shown.
+    QHeaderView* h = view_->header();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical < model_->columnCount() && model_->column(logical).visible) {
+            view_->setTreePosition(logical);
+            break;
+        }
+    }
+    if (autoExpand_ && expanded_) view_->expandAll();
 }
 
 GridView::~GridView() = default;
@@ -481,6 +538,7 @@ void GridView::setDataSource(db::DataSource* source)
         connect(model_, &QAbstractItemModel::rowsInserted, this, &GridView::footerChanged);
         connect(model_, &QAbstractItemModel::rowsRemoved, this, &GridView::footerChanged);
         connect(model_, &QAbstractItemModel::dataChanged, this, &GridView::footerChanged);
+        connect(model_, &db::QueryModel::columnVisibilityChanged, this, [this] { layoutGroups(); });
     }
     rebindView();
 }
@@ -495,11 +553,11 @@ void GridView::rebindView()
         group_->setGroupColumn(groupColumn_);
         view_->setModel(group_);
         view_->setRootIsDecorated(true);
-        for (int g = 0; g < group_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
-        if (autoExpand_ && expanded_) view_->expandAll();
+        layoutGroups();
     } else {
         view_->setModel(model_);
         view_->setRootIsDecorated(false);
+        view_->setTreePosition(0);
         group_->setSourceModel(nullptr);
     }
     link_ = new db::QueryViewLink(view_, model_);
@@ -539,6 +597,7 @@ void GridView::expandAll()
     expanded_ = true;
     view_->expandAll();
 }
+
 
 void GridView::collapseAll()
 {

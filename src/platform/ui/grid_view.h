@@ -168,6 +168,7 @@ Q_SIGNALS:
 
 private:
     void rebindView();
+    void layoutGroups();
     void footerChanged();
     QModelIndex viewIndex(int queryRow, int column) const;
 
