@@ -5,6 +5,7 @@
 #include "framework/sql_markers.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
@@ -150,7 +151,9 @@ void TF_DetailGrid5::undoReadOnly()
         } else if (s.ClassName == QLatin1String("TMenuItem")) {
             if (auto* a = qobject_cast<QAction*>(s.Component)) a->setEnabled(s.Enabled);
         } else if (s.ClassName == QLatin1String("TDBGrid")) {
-            if (auto* v = qobject_cast<QAbstractItemView*>(s.Component)) {
+            if (auto* g = qobject_cast<ui::GridView*>(s.Component)) {
+                g->setReadOnly(s.ReadOnly);
+            } else if (auto* v = qobject_cast<QAbstractItemView*>(s.Component)) {
                 v->setEditTriggers(s.EditTriggers);
                 if (db::QueryModel* m = queryModelOf(v->model())) m->setReadOnly(s.ModelReadOnly);
             }
@@ -410,9 +413,15 @@ void TF_DetailGrid5::FormActivate()
             s.ClassName = QStringLiteral("TMenuItem");
             s.Enabled = a->isEnabled();
             a->setEnabled(false);
+        } else if (auto* g = qobject_cast<ui::GridView*>(o)) {
+            s.ClassName = QStringLiteral("TDBGrid");
+            s.ReadOnly = g->isReadOnly();
+            g->setReadOnly(true);
         } else if (auto* v = qobject_cast<QAbstractItemView*>(o)) {
-            // Headers share their grid's model; combo box lists and other popups are no grids.
+            // Headers share their grid's model, a grid view's inner view is the grid view's;
+            // combo box lists and other popups are no grids.
             if (qobject_cast<QHeaderView*>(v) || v->window() != this) continue;
+            if (qobject_cast<ui::GridView*>(ui::controlOf(v))) continue;
             db::QueryModel* m = queryModelOf(v->model());
             s.ClassName = QStringLiteral("TDBGrid");
             s.EditTriggers = v->editTriggers();

@@ -44,7 +44,7 @@ struct TSavedObject {
     bool Enabled = false;         // a button's or menu item's enabled state
     bool ReadOnly = false;        // a grid's read-only flag
     std::function<void()> Event;  // entry 0: the screen's show handler
-    // A grid's edit triggers and its model's read-only flag, to give back exactly.
+    // A plain item view's edit triggers and its model's read-only flag, to give back exactly.
     QAbstractItemView::EditTriggers EditTriggers;
     bool ModelReadOnly = false;
 };

@@ -3,6 +3,8 @@
 #include "platform/db/query_model.h"
 #include "platform/db/update_sql.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/dialogs.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_database.h"
@@ -21,14 +23,15 @@ namespace {
 
 const QString kIds1 = QStringLiteral("Dados alterados. Deseja gravar o registro?");
 
-// A detail screen the way the module's editors are built on the base: a name edit whose exit
-// handler writes into the record, an extra speed button, a grid over the record's query.
+// A detail screen the way the module's editors are built on the base: a data-aware name edit
+// with an exit handler, an extra speed button, a plain grid and a grid view over the query.
 class TF_Teste : public TF_DetailGrid5 {
 public:
-    ui::Edit* edtNome;
+    ui::DBEdit* edtNome;
     ui::ToolButton* b_extra;
     ui::ToolButton* b_desligado;
     QTableView* grdItens;
+    ui::GridView* cxGridItens;
     db::DataSource* DS_MainTable;
     db::QueryModel* model;
     int shows = 0;
@@ -42,21 +45,25 @@ public:
         b_desligado = Panel_ToolBar->addButton(QStringLiteral("b_desligado"), QStringLiteral("&Desligado"));
         b_desligado->setEnabled(false);
         auto* l = new QVBoxLayout(clientArea());
-        edtNome = new ui::Edit(clientArea());
-        edtNome->setObjectName(QStringLiteral("edtNome"));
-        l->addWidget(edtNome);
         DS_MainTable = new db::DataSource(table, this);
+        edtNome = new ui::DBEdit(clientArea());
+        edtNome->setObjectName(QStringLiteral("edtNome"));
+        edtNome->setDataSource(DS_MainTable);
+        edtNome->setDataField(QStringLiteral("NOME"));
+        l->addWidget(edtNome);
         model = new db::QueryModel(DS_MainTable, this);
         grdItens = new QTableView(clientArea());
         grdItens->setModel(model);
         l->addWidget(grdItens);
+        cxGridItens = new ui::GridView(clientArea());
+        cxGridItens->setDataSource(DS_MainTable);
+        l->addWidget(cxGridItens);
         FirstTabField = edtNome;
+        // The exit handler sees the typed text already in the field.
         edtNome->onExit = [this](QWidget* sender) {
             EXPECT_EQ(sender, edtNome);
             ++exits;
-            exitedText = edtNome->text();
-            if (MainTable->state() != db::Query::State::Browse)
-                MainTable->fieldByName(QStringLiteral("NOME")).setAsString(edtNome->text());
+            exitedText = MainTable->fieldByName(QStringLiteral("NOME")).asString();
         };
     }
 
@@ -65,7 +72,6 @@ protected:
     {
         TF_DetailGrid5::FormShow();
         ++shows;
-        edtNome->setText(MainTable->fieldByName(QStringLiteral("NOME")).asString());
     }
 };
 
@@ -147,6 +153,7 @@ TEST_F(DetailGridTest, SaveWritesRecordAndHookInOneTransactionAndRunsTheExitHand
     });
     screen->NovoRegistro(table.get());
     EXPECT_EQ(screen->exits, 1);
+    EXPECT_EQ(screen->exitedText, QStringLiteral("TERCEIRO"));
     EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM teste_log")), 1);
     EXPECT_FALSE(db().inTransaction());
@@ -277,10 +284,11 @@ TEST_F(DetailGridTest, ClosingQuestionAnswers)
 TEST_F(DetailGridTest, FailingSaveFromTheClosingQuestionKeepsTheScreenOpen)
 {
     table->first();
+    screen->OnCommit = [](bool) { throw std::runtime_error("Registro recusado"); };
     dlg.expectModal([this](QDialog&) {
-        typeName(QString(40, u'X')); // longer than the column
+        typeName(QStringLiteral("MUDADO"));
         dlg.expectMessage(ui::MsgType::Confirmation, kIds1, ui::mrYes);
-        dlg.answerNext(ui::mrOk); // the database error
+        dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Registro recusado"));
         screen->B_Sair->click();
         EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(table->state(), db::Query::State::Edit);
@@ -288,7 +296,6 @@ TEST_F(DetailGridTest, FailingSaveFromTheClosingQuestionKeepsTheScreenOpen)
         screen->B_Sair->click();
     });
     screen->AlteraRegistro(table.get());
-    EXPECT_EQ(dlg.messages()[1].type, ui::MsgType::Error);
     EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO"}));
 }
 
@@ -297,6 +304,7 @@ TEST_F(DetailGridTest, ReadOnlyModeForUsersWithoutUpdateAndItsUndoing)
     setPermission(0, 1, 0);
     screen->model->setReadOnly(false);
     screen->grdItens->setEditTriggers(QAbstractItemView::DoubleClicked);
+    screen->cxGridItens->setReadOnly(false);
     auto expectReadOnly = [this] {
         EXPECT_TRUE(screen->NO_Update);
         for (QWidget* b : {static_cast<QWidget*>(screen->B_Novo), static_cast<QWidget*>(screen->B_Grava),
@@ -309,6 +317,8 @@ TEST_F(DetailGridTest, ReadOnlyModeForUsersWithoutUpdateAndItsUndoing)
         EXPECT_TRUE(screen->Sair1->isEnabled());
         EXPECT_EQ(screen->grdItens->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_TRUE(screen->model->isReadOnly());
+        EXPECT_TRUE(screen->cxGridItens->isReadOnly());
+        EXPECT_TRUE(screen->cxGridItens->model()->isReadOnly());
         EXPECT_FALSE(screen->OnShow);
     };
     dlg.expectModal([&](QDialog&) {
@@ -340,6 +350,8 @@ TEST_F(DetailGridTest, ReadOnlyModeForUsersWithoutUpdateAndItsUndoing)
         EXPECT_TRUE(screen->Exclui1->isEnabled());
         EXPECT_EQ(screen->grdItens->editTriggers(), QAbstractItemView::DoubleClicked);
         EXPECT_FALSE(screen->model->isReadOnly());
+        EXPECT_FALSE(screen->cxGridItens->isReadOnly());
+        EXPECT_FALSE(screen->cxGridItens->model()->isReadOnly());
         EXPECT_EQ(screen->SavedObjectsCount, 0);
         typeName(QStringLiteral("NOVO"));
         dlg.expectMessage(ui::MsgType::Confirmation, kIds1, ui::mrNo); // a user who may update is asked
@@ -445,8 +457,7 @@ TEST_F(DetailGridTest, FailingExitHandlerStopsTheSaveAndKeepsTheFocus)
     int exits = 0;
     screen->edtNome->onExit = [&](QWidget*) {
         ++exits;
-        if (screen->edtNome->text().isEmpty()) throw std::runtime_error("Nome obrigatório");
-        table->fieldByName(QStringLiteral("NOME")).setAsString(screen->edtNome->text());
+        if (table->fieldByName(QStringLiteral("NOME")).isNull()) throw std::runtime_error("Nome obrigatório");
     };
     dlg.expectModal([&](QDialog&) {
         screen->edtNome->setFocus();
