@@ -3,7 +3,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFont>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPaintEvent>
@@ -372,6 +376,102 @@ protected:
 };
 } // namespace
 
+// ---- Cell editors ---------------------------------------------------------------------------
+
+namespace {
+// Editors that keep the field's precision: numbers and texts as typed text (converted by the
+// field, with the locale's decimal comma), lookups as a list of the lookup rows, dates as a date
+// edit that may be empty, date-times with hours and minutes.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        db::QueryModel* m = grid_->model();
+        const QModelIndex src = sourceIndex(index);
+        db::Field* f = m && src.isValid() ? m->fieldOf(src.column()) : nullptr;
+        if (!f) return QStyledItemDelegate::createEditor(parent, option, index);
+        const db::QueryModel::Column& c = m->column(src.column());
+        if (c.lookupSource && c.lookupSource->active()) {
+            auto* box = new QComboBox(parent);
+            db::Query* l = c.lookupSource;
+            const int key = l->fieldIndex(c.lookupKeyField), shown = l->fieldIndex(c.lookupResultField);
+            for (int r = 0; key >= 0 && r < l->rowCount(); ++r)
+                box->addItem(shown >= 0 ? l->field(shown).formatValue(l->valueAt(r, shown)) : QString(),
+                             QVariant::fromValue(l->valueAt(r, key)));
+            return box;
+        }
+        if (f->dataType() == db::Variant::Type::DateTime) {
+            const QString format = c.displayFormat.isEmpty() ? f->displayFormat() : c.displayFormat;
+            if (format.contains(u'h', Qt::CaseInsensitive)) {
+                auto* e = new QDateTimeEdit(parent);
+                e->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+                return e;
+            }
+            return new DateEdit(parent);
+        }
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        if (f->dataType() == db::Variant::Type::Text && f->size() > 0) e->setMaxLength(f->size());
+        if (f->dataType() == db::Variant::Type::Integer || f->dataType() == db::Variant::Type::Decimal)
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return e;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const db::Variant v = index.data(db::QueryModel::ValueRole).value<db::Variant>();
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            int found = -1;
+            for (int i = 0; i < box->count() && !v.isNull(); ++i)
+                if (db::Field::plainText(box->itemData(i).value<db::Variant>()) == db::Field::plainText(v)) found = i;
+            box->setCurrentIndex(found);
+        } else if (auto* d = qobject_cast<DateEdit*>(editor)) {
+            d->setValue(v.isNull() ? QDate() : v.toDateTime().date());
+        } else if (auto* dt = qobject_cast<QDateTimeEdit*>(editor)) {
+            dt->setDateTime(v.isNull() ? QDateTime(QDate::currentDate(), QTime(0, 0)) : v.toDateTime());
+        } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            e->setText(v.isNull() ? QString() : db::Field::plainText(v));
+            e->selectAll();
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        db::Variant v;
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (box->currentIndex() >= 0) v = box->currentData().value<db::Variant>();
+        } else if (auto* d = qobject_cast<DateEdit*>(editor)) {
+            if (d->value().isValid()) v = QDateTime(d->value(), QTime(0, 0));
+        } else if (auto* dt = qobject_cast<QDateTimeEdit*>(editor)) {
+            v = dt->dateTime();
+        } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            v = e->text();
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        model->setData(index, QVariant::fromValue(v), Qt::EditRole);
+    }
+
+private:
+    static QModelIndex sourceIndex(QModelIndex i)
+    {
+        while (i.isValid()) {
+            auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model());
+            if (!proxy) break;
+            i = proxy->mapToSource(i);
+        }
+        return qobject_cast<const db::QueryModel*>(i.model()) ? i : QModelIndex();
+    }
+
+    GridView* grid_;
+};
+} // namespace
+
 // ---- Footer -----------------------------------------------------------------------------------
 
 class GridFooter : public QWidget {
@@ -479,6 +579,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     view_->setAlternatingRowColors(false);
+    view_->setItemDelegate(new GridDelegate(this));
     setFocusProxy(view_);
     footer_ = new GridFooter(this);
     footer_->hide();

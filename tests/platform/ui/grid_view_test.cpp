@@ -9,6 +9,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLocale>
 #include <QStyle>
 #include <QTest>
@@ -29,16 +30,22 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         db().execScript(QStringLiteral(
             "create table ordem (id numeric(10) primary key, linha varchar(20), produto varchar(30),"
-            "  quantidade numeric(15,3), liberado numeric(1));"
+            "  quantidade numeric(15,3), liberado numeric(1), id_turno numeric(10));"
             "insert into ordem values"
-            "  (1, 'Desossa', 'Picanha', 1000.5, 0), (2, 'Abate', 'Carcaça', 250, 1),"
-            "  (3, 'Desossa', 'Alcatra', 300.25, 0), (4, 'Embutidos', 'Linguiça', null, 0),"
-            "  (5, 'Abate', 'Miúdos', 50, 1);"));
+            "  (1, 'Desossa', 'Picanha', 1000.5, 0, 1), (2, 'Abate', 'Carcaça', 250, 1, 2),"
+            "  (3, 'Desossa', 'Alcatra', 300.25, 0, null), (4, 'Embutidos', 'Linguiça', null, 0, 1),"
+            "  (5, 'Abate', 'Miúdos', 50, 1, 3);"
+            "create table turno (id numeric(10) primary key, nome varchar(20));"
+            "insert into turno values (1, 'Manhã'), (2, 'Tarde'), (3, 'Noite');"));
+        shifts = std::make_unique<Query>(&db());
+        shifts->setSql(QStringLiteral("select id, nome from turno order by id"));
+        shifts->open();
         q = std::make_unique<Query>(&db());
         q->setSql(QStringLiteral("select * from ordem order by id"));
         q->setCachedUpdates(true);
         upd.setModifySql(QStringLiteral(
-            "update ordem set quantidade = :quantidade, liberado = :liberado where id = :old_id"));
+            "update ordem set quantidade = :quantidade, liberado = :liberado, id_turno = :id_turno"
+            " where id = :old_id"));
         q->setUpdateObject(&upd);
         q->open();
         ds.setDataSet(q.get());
@@ -60,6 +67,8 @@ protected:
         m->setColumnDisplayFormat(cQtd, QStringLiteral(",0.000"));
         cLib = m->addColumn(QStringLiteral("LIBERADO"), QStringLiteral("Liberado"), 70);
         m->setCheckBox(cLib, 1, 0, true);
+        cTurno = m->addColumn(QStringLiteral("ID_TURNO"), QStringLiteral("Turno"), 90);
+        m->setLookup(cTurno, shifts.get(), QStringLiteral("ID"), QStringLiteral("NOME"));
         screen->show();
         screen->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
@@ -68,6 +77,7 @@ protected:
     {
         screen.reset();
         q.reset();
+        shifts.reset();
         QLocale::setDefault(QLocale::c());
         test::DatabaseTest::TearDown();
     }
@@ -75,13 +85,13 @@ protected:
     QTreeView* view() { return grid->view(); }
 
     test::ScriptedDialogs dlg;
-    std::unique_ptr<Query> q;
+    std::unique_ptr<Query> q, shifts;
     db::UpdateSql upd;
     db::DataSource ds;
     std::unique_ptr<ui::Screen> screen;
     ui::Edit* Edit1 = nullptr;
     ui::GridView* grid = nullptr;
-    int cLinha = -1, cProduto = -1, cQtd = -1, cLib = -1;
+    int cLinha = -1, cProduto = -1, cQtd = -1, cLib = -1, cTurno = -1;
 };
 
 } // namespace
@@ -175,11 +185,11 @@ TEST_F(GridViewTest, EnterMovesToTheNextVisibleColumnAndWrapsWithinTheRow)
     view()->setFocus();
     const int row = grid->currentRow();
     std::vector<int> visited;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         visited.push_back(grid->focusedColumn());
     }
-    EXPECT_EQ(visited, (std::vector<int>{cQtd, cLib, cProduto}));
+    EXPECT_EQ(visited, (std::vector<int>{cQtd, cLib, cTurno, cProduto}));
     EXPECT_EQ(grid->currentRow(), row);
     EXPECT_EQ(QApplication::focusWidget(), view()); // the focus stays in the grid
 }
@@ -193,11 +203,30 @@ TEST_F(GridViewTest, EnterInAnEditedCellCommitsItAndMovesOn)
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, view());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("42"));
+    QTest::keyClicks(editor, QStringLiteral("42,125"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the editor's own queued close
     EXPECT_EQ(grid->focusedColumn(), cLib);
-    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 42.0);
+    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 42.125); // all three decimals
+}
+
+TEST_F(GridViewTest, ALookupCellShowsTheLookupTextAndEditsTheKey)
+{
+    q->first();
+    const QModelIndex cell = view()->model()->index(0, cTurno);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("Manhã"));
+    EXPECT_TRUE(view()->model()->index(2, cTurno).data().toString().isEmpty());
+    view()->setFocus();
+    view()->setCurrentIndex(cell);
+    view()->edit(cell);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Manhã"));
+    box->setCurrentIndex(2);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("ID_TURNO")).asInteger(), 3);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("Noite"));
 }
 
 TEST_F(GridViewTest, MultiSelectGivesTheQueryRows)
