@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPrinter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ const char* ScriptedDialogs::kindName(Kind k)
     case Kind::Modal: return "a modal screen";
     case Kind::SaveFile: return "a save-file choice";
     case Kind::OpenFile: return "an open-file choice";
+    case Kind::Print: return "a print dialog";
     }
     return "?";
 }
@@ -40,31 +42,39 @@ ScriptedDialogs::~ScriptedDialogs()
 
 ScriptedDialogs& ScriptedDialogs::expectMessage(ui::MsgType type, const QString& text, int answer)
 {
-    queue_.push_back({Kind::Message, type, text, answer, {}});
+    queue_.push_back({Kind::Message, type, text, answer, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::answerNext(int answer)
 {
-    queue_.push_back({Kind::AnyMessage, ui::MsgType::Information, {}, answer, {}});
+    queue_.push_back({Kind::AnyMessage, ui::MsgType::Information, {}, answer, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectModal(std::function<void(QDialog&)> script)
 {
-    queue_.push_back({Kind::Modal, ui::MsgType::Information, {}, ui::mrNone, std::move(script)});
+    queue_.push_back({Kind::Modal, ui::MsgType::Information, {}, ui::mrNone, std::move(script), {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectSaveFile(const QString& path)
 {
-    queue_.push_back({Kind::SaveFile, ui::MsgType::Information, path, ui::mrNone, {}});
+    queue_.push_back({Kind::SaveFile, ui::MsgType::Information, path, ui::mrNone, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectOpenFile(const QString& path)
 {
-    queue_.push_back({Kind::OpenFile, ui::MsgType::Information, path, ui::mrNone, {}});
+    queue_.push_back({Kind::OpenFile, ui::MsgType::Information, path, ui::mrNone, {}, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectPrintDialog(bool accept, std::function<void(QPrinter&)> configure)
+{
+    Expectation e{Kind::Print, ui::MsgType::Information, {}, accept ? ui::mrOk : ui::mrCancel, {}, {}};
+    e.printer = std::move(configure);
+    queue_.push_back(std::move(e));
     return *this;
 }
 
@@ -155,6 +165,20 @@ QString ScriptedDialogs::saveFileName(const ui::FileChoice& choice)
 QString ScriptedDialogs::openFileName(const ui::FileChoice& choice)
 {
     return fileChoice(Kind::OpenFile, choice);
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer)
+{
+    if (queue_.empty() || queue_.front().kind != Kind::Print) {
+        ADD_FAILURE() << "unexpected print dialog"
+                      << (queue_.empty() ? "" : " (expected ") << (queue_.empty() ? "" : kindName(queue_.front().kind))
+                      << (queue_.empty() ? "" : ")");
+        return false;
+    }
+    const Expectation e = queue_.front();
+    queue_.pop_front();
+    if (e.printer) e.printer(printer);
+    return e.answer == ui::mrOk;
 }
 
 void ScriptedDialogs::beginWaitCursor()

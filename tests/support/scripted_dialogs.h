@@ -6,9 +6,10 @@
 //   dlg.expectMessage(ui::MsgType::Confirmation, "Deseja excluir registro?", ui::mrYes);
 //   dlg.expectModal([](QDialog& d) { ...set fields, click OK... });   // instead of blocking
 //   dlg.expectSaveFile("/tmp/out.xlsx");
+//   dlg.expectPrintDialog(true, [](QPrinter& p) { p.setOutputFileName("/tmp/out.pdf"); });
 //   screen.B_ExcluiClick();
 //
-// A message, modal show or file choice with nothing (or something else) queued for it fails the
+// A message, modal show, file choice or print dialog with nothing (or something else) queued for it fails the
 // test, and so does an expectation still queued when the object is destroyed or verify() runs.
 // Clipboard and wait cursor are kept in memory.
 
@@ -47,6 +48,9 @@ public:
     // The next save or open file choice returns `path` (empty: the user cancelled).
     ScriptedDialogs& expectSaveFile(const QString& path);
     ScriptedDialogs& expectOpenFile(const QString& path);
+    // The next print dialog is confirmed (true) or cancelled; `configure` may set up the printer
+    // as the user would (e.g. PDF output to a file).
+    ScriptedDialogs& expectPrintDialog(bool accept, std::function<void(QPrinter&)> configure = {});
 
     // Fails the test for every expectation not consumed yet, then forgets them.
     void verify();
@@ -68,19 +72,21 @@ public:
     int showModal(QDialog& screen) override;
     QString saveFileName(const ui::FileChoice& choice) override;
     QString openFileName(const ui::FileChoice& choice) override;
+    bool choosePrinter(QPrinter& printer) override;
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() override { return clipboard; }
     void beginWaitCursor() override;
     void endWaitCursor() override;
 
 private:
-    enum class Kind { Message, AnyMessage, Modal, SaveFile, OpenFile };
+    enum class Kind { Message, AnyMessage, Modal, SaveFile, OpenFile, Print };
     struct Expectation {
         Kind kind;
         ui::MsgType type = ui::MsgType::Information;
         QString text;
         int answer = ui::mrOk;
         std::function<void(QDialog&)> script;
+        std::function<void(QPrinter&)> printer;
     };
     static const char* kindName(Kind k);
     QString fileChoice(Kind kind, const ui::FileChoice& choice);

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace pcp::ui {
@@ -157,6 +159,12 @@ QString QtDialogs::openFileName(const FileChoice& choice)
     if (!choice.fileName.isEmpty()) dlg.selectFile(choice.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().constFirst();
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    return dlg.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::setClipboardText(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // The Dialogs seam: everything that would stop a screen to ask the user or talk to the desktop
-// goes through the installed ui::Dialogs: message boxes, modal shows, file choices, clipboard and
-// the wait cursor. Production installs nothing and gets QtDialogs; tests install a scripted
+// goes through the installed ui::Dialogs: message boxes, modal shows, file choices, the print
+// dialog, clipboard and the wait cursor. Production installs nothing and gets QtDialogs; tests install a scripted
 // implementation that answers from a queue and drives modal screens without blocking.
 //
 //   if (ui::MessageDlg(tr->str("IDS_0"), ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No)
@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace pcp::ui {
@@ -67,6 +68,8 @@ public:
     // The chosen file's path, or empty when the user cancelled.
     virtual QString saveFileName(const FileChoice& choice) = 0;
     virtual QString openFileName(const FileChoice& choice) = 0;
+    // The print dialog: the user picks the printer and options into `printer`; false: cancelled.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
     // Nested: the normal cursor comes back when every begin has its end.
@@ -99,6 +102,7 @@ public:
     int showModal(QDialog& screen) override;
     QString saveFileName(const FileChoice& choice) override;
     QString openFileName(const FileChoice& choice) override;
+    bool choosePrinter(QPrinter& printer) override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() override;
     void beginWaitCursor() override;

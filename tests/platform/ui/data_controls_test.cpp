@@ -211,6 +211,18 @@ TEST_F(DataControlsTest, PostWritesPendingInputOfTheFocusedControl)
     EXPECT_EQ(value("OBS").toString(), QStringLiteral("linha 1 e 2"));
 }
 
+TEST_F(DataControlsTest, InvalidPendingInputStopsThePost)
+{
+    DBEditPeso->setFocus();
+    DBEditPeso->selectAll();
+    QTest::keyClicks(DBEditPeso, QStringLiteral("x1"));
+    EXPECT_THROW(q().post(), std::exception);
+    EXPECT_EQ(q().state(), Query::State::Edit);
+    EXPECT_DOUBLE_EQ(value("PESO").toDouble(), 1234.5);
+    EXPECT_FALSE(q().updatesPending());
+    EXPECT_EQ(DBEditPeso->text(), QStringLiteral("x1"));
+}
+
 TEST_F(DataControlsTest, CancelDropsPendingInput)
 {
     DBEdit1->setFocus();
@@ -256,8 +268,10 @@ TEST_F(DataControlsTest, ClicksWriteAtOnceInEditAndInsertStates)
     EXPECT_TRUE(value("LINHA").isNull());
     type(DBEdit1, QStringLiteral("Cupim"));
     type(DBComboBox1, QStringLiteral("Pote"));
+    type(DBMemo1, QStringLiteral("novo"));
     DBDate1->setValue(QDate(2026, 12, 1));
     q().post();
+    EXPECT_EQ(value("OBS").toString(), QStringLiteral("novo"));
     EXPECT_EQ(value("DESCRICAO").toString(), QStringLiteral("Cupim"));
     EXPECT_EQ(value("EMBALAGEM").toString(), QStringLiteral("Pote"));
     EXPECT_EQ(value("VALIDADE").toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -183,13 +184,20 @@ TEST(ScriptedDialogsTest, ScriptLeavingTheScreenOpenFailsAndGivesCancel)
     EXPECT_EQ(r, ui::mrCancel);
 }
 
-TEST(ScriptedDialogsTest, FileChoicesClipboardAndWaitCursor)
+TEST(ScriptedDialogsTest, FileChoicesPrintDialogClipboardAndWaitCursor)
 {
     test::ScriptedDialogs dlg;
     dlg.expectSaveFile(QStringLiteral("/tmp/a.xlsx")).expectOpenFile(QString());
     EXPECT_EQ(ui::dialogs().saveFileName({QStringLiteral("Exportar"), {}, {}, {}, {}}), QStringLiteral("/tmp/a.xlsx"));
     EXPECT_TRUE(ui::dialogs().openFileName({QStringLiteral("Abrir"), {}, {}, {}, {}}).isEmpty());
     EXPECT_EQ(dlg.fileChoices(), (QStringList{QStringLiteral("Exportar"), QStringLiteral("Abrir")}));
+
+    QPrinter printer;
+    dlg.expectPrintDialog(true, [](QPrinter& p) { p.setOutputFileName(QStringLiteral("/tmp/x.pdf")); })
+        .expectPrintDialog(false);
+    EXPECT_TRUE(ui::dialogs().choosePrinter(printer));
+    EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/x.pdf"));
+    EXPECT_FALSE(ui::dialogs().choosePrinter(printer));
 
     ui::dialogs().setClipboardText(QStringLiteral("linha 1\nlinha 2"));
     EXPECT_EQ(ui::dialogs().clipboardText(), QStringLiteral("linha 1\nlinha 2"));
