@@ -161,7 +161,7 @@ QString Field::plainText(const Variant& v)
         return s;
     }
     case Variant::Type::DateTime: {
-        const QDateTime d = v.toDateTime();
+        const QDateTime d = v.toWallClock();
         if (!d.isValid()) return {};
         return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
                                        : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -179,7 +179,7 @@ QString Field::formatValue(const Variant& v) const
     if (!format_.isEmpty()) {
         if (v.type() == Variant::Type::Integer || v.type() == Variant::Type::Decimal)
             return formatNumber(v.toDouble(), format_);
-        if (v.type() == Variant::Type::DateTime) return formatDateTime(v.toDateTime(), format_);
+        if (v.type() == Variant::Type::DateTime) return formatDateTime(v.toWallClock(), format_);
         if ((type_ == Variant::Type::Integer || type_ == Variant::Type::Decimal) && v.type() == Variant::Type::Text) {
             bool ok = false;
             const double d = v.toDouble(&ok);
@@ -224,7 +224,7 @@ Variant Field::convert(const Variant& v, Variant::Type to, const QString& fieldN
         return d;
     }
     case Variant::Type::DateTime: {
-        const QDateTime d = v.toDateTime();
+        const QDateTime d = v.toWallClock();
         if (!d.isValid()) throw invalid();
         return d;
     }

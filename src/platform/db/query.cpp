@@ -528,7 +528,7 @@ bool Query::rowMatches(int row, const std::vector<int>& fields, const QList<Vari
             break;
         }
         case Variant::Type::DateTime:
-            if (v.toDateTime() != want.toDateTime()) return false;
+            if (v.toWallClock() != want.toWallClock()) return false;
             break;
         case Variant::Type::Bytes:
             if (v.toBytes() != want.toBytes()) return false;

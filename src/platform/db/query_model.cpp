@@ -300,7 +300,7 @@ QString QueryModel::displayText(int row, int column) const
     const Field& f = q->field(fi);
     if (!c.displayFormat.isEmpty() && !v.isNull()) {
         if (isNumeric(v.type())) return Field::formatNumber(v.toDouble(), c.displayFormat);
-        if (v.type() == Variant::Type::DateTime) return Field::formatDateTime(v.toDateTime(), c.displayFormat);
+        if (v.type() == Variant::Type::DateTime) return Field::formatDateTime(v.toWallClock(), c.displayFormat);
     }
     return f.formatValue(v);
 }

@@ -12,7 +12,7 @@ enum : Oid {
     TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184,
 };
 
-QDateTime parseTimestamp(const char* s, int len)
+Variant parseTimestamp(const char* s, int len)
 {
     // ISO output: "2026-12-15 10:20:30[.ffffff][+tz]", date-only columns "2026-12-15"
     auto digits = [&](int pos, int count) {
@@ -41,7 +41,44 @@ QDateTime parseTimestamp(const char* s, int len)
             ms = frac;
         }
     }
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, se, ms));
+    return Variant::fromDateTime(QDate(y, mo, d), QTime(h, mi, se, ms));
+}
+
+// Exact powers of ten a double holds without rounding.
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// numeric and float output: plain decimals take the fast path (at most 15 significant digits:
+// the digits and the power of ten are exact doubles, so one division rounds correctly, as strtod
+// would); anything else (exponents, NaN, long values) goes to strtod.
+double parseDecimal(const char* s, int len)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < len && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    quint64 mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false, any = false;
+    for (; i < len; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                if (point) ++fraction;
+                continue;
+            }
+            if (++digits > 15) return std::strtod(s, nullptr);
+            mantissa = mantissa * 10 + quint64(c - '0');
+            if (point) ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::strtod(s, nullptr);
+        }
+    }
+    if (!any || fraction > 22) return std::strtod(s, nullptr);
+    const double v = double(mantissa) / kPow10[fraction];
+    return negative ? -v : v;
 }
 } // namespace
 
@@ -68,7 +105,7 @@ Variant decodeValue(Variant::Type type, const char* text, int length)
         if (length > 0 && (text[0] == 't' || text[0] == 'f')) return text[0] == 't' ? 1 : 0;
         return qint64(std::strtoll(text, nullptr, 10));
     case Variant::Type::Decimal:
-        return std::strtod(text, nullptr);
+        return parseDecimal(text, length);
     case Variant::Type::DateTime:
         return parseTimestamp(text, length);
     case Variant::Type::Bytes: {

@@ -9,6 +9,14 @@ namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
 
+Variant Variant::fromDateTime(const QDate& date, const QTime& time)
+{
+    Variant v;
+    if (date.isValid()) v.v_ = WallClock{date.toJulianDay(), time.isValid() ? time.msecsSinceStartOfDay() : 0};
+    else v.v_ = WallClock{};
+    return v;
+}
+
 Variant Variant::fromQVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -41,7 +49,7 @@ QVariant Variant::toQVariant() const
     case Type::Integer: return std::get<qint64>(v_);
     case Type::Decimal: return std::get<double>(v_);
     case Type::Text: return std::get<QString>(v_);
-    case Type::DateTime: return std::get<QDateTime>(v_);
+    case Type::DateTime: return toDateTime();
     case Type::Bytes: return std::get<QByteArray>(v_);
     }
     return {};
@@ -99,16 +107,31 @@ QString Variant::toString() const
     case Type::Integer: return QString::number(std::get<qint64>(v_));
     case Type::Decimal: return QString::number(std::get<double>(v_), 'g', QLocale::FloatingPointShortest);
     case Type::Text: return std::get<QString>(v_);
-    case Type::DateTime: return std::get<QDateTime>(v_).toString(kDateTimeFormat);
+    case Type::DateTime: return toWallClock().toString(kDateTimeFormat);
     case Type::Bytes: return QString::fromUtf8(std::get<QByteArray>(v_));
     }
     return {};
 }
 
+QDateTime Variant::toWallClock() const
+{
+    if (type() == Type::DateTime) {
+        const WallClock& w = std::get<WallClock>(v_);
+        if (!w.isValid()) return {};
+        return QDateTime(QDate::fromJulianDay(w.julianDay), QTime::fromMSecsSinceStartOfDay(w.msecs), Qt::UTC);
+    }
+    const QDateTime d = toDateTime();
+    return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime();
+}
+
 QDateTime Variant::toDateTime() const
 {
     switch (type()) {
-    case Type::DateTime: return std::get<QDateTime>(v_);
+    case Type::DateTime: {
+        const WallClock& w = std::get<WallClock>(v_);
+        if (!w.isValid()) return {};
+        return QDateTime(QDate::fromJulianDay(w.julianDay), QTime::fromMSecsSinceStartOfDay(w.msecs));
+    }
     case Type::Text: {
         const QString s = std::get<QString>(v_).trimmed();
         for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
@@ -144,7 +167,7 @@ QByteArray Variant::toSqlText() const
     case Type::Integer: return QByteArray::number(std::get<qint64>(v_));
     case Type::Decimal: return QString::number(std::get<double>(v_), 'g', QLocale::FloatingPointShortest).toLatin1();
     case Type::Text: return std::get<QString>(v_).toUtf8();
-    case Type::DateTime: return std::get<QDateTime>(v_).toString(kDateTimeFormat).toUtf8();
+    case Type::DateTime: return toWallClock().toString(kDateTimeFormat).toUtf8();
     case Type::Bytes: return std::get<QByteArray>(v_);
     }
     return {};
