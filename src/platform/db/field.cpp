@@ -251,7 +251,7 @@ void Field::setValue(const Variant& v)
     Query& q = *query_;
     if (index_ < 0) throw DataSetError(QStringLiteral("Field '%1' is not part of the open data set").arg(name_));
     if (q.state_ != Query::State::Edit && q.state_ != Query::State::Insert)
-        throw DataSetError(QStringLiteral("%1: not in edit or insert mode").arg(q.objectName().isEmpty() ? name_ : q.objectName()));
+        throw DataSetError(QStringLiteral("%1: not in edit or insert mode").arg(q.label()));
     if (isReadOnly()) throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(name_));
     Variant nv = convert(v, type_, name_);
     Variant& slot = q.buffer_[size_t(index_)];

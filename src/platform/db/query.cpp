@@ -57,6 +57,11 @@ Query::~Query()
     QObject::disconnect(closeConnection_);
 }
 
+QString Query::label() const
+{
+    return objectName().isEmpty() ? QStringLiteral("Query") : objectName();
+}
+
 Database& Query::database() const
 {
     if (database_) return *database_;
@@ -110,7 +115,7 @@ Parameter* Query::findParam(const QString& name)
 Parameter& Query::paramByName(const QString& name)
 {
     if (Parameter* p = findParam(name)) return *p;
-    throw DataSetError(QStringLiteral("%1: parameter '%2' not found").arg(objectName(), name));
+    throw DataSetError(QStringLiteral("%1: parameter '%2' not found").arg(label(), name));
 }
 
 Params Query::boundParams()
@@ -172,7 +177,7 @@ void Query::open()
     Database& d = database();
     Result r = d.exec(sqlText(), boundParams());
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw DataSetError(QStringLiteral("%1: the statement returns no rows to open").arg(objectName()));
+        throw DataSetError(QStringLiteral("%1: the statement returns no rows to open").arg(label()));
     result_ = std::move(r);
     res_ = result_.get();
     fetched_ = PQntuples(res_);
@@ -341,7 +346,7 @@ Field* Query::findField(const QString& name) const
 Field& Query::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name)) return *f;
-    throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(objectName(), name));
+    throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(label(), name));
 }
 
 int Query::fieldIndex(const QString& name) const
@@ -360,7 +365,7 @@ Field& Query::addField(const QString& name, Variant::Type type)
 {
     for (auto& f : allFields_)
         if (f->kind_ != Field::Kind::Data && f->name_.compare(name, Qt::CaseInsensitive) == 0)
-            throw DataSetError(QStringLiteral("%1: field '%2' already exists").arg(objectName(), name));
+            throw DataSetError(QStringLiteral("%1: field '%2' already exists").arg(label(), name));
     allFields_.emplace_back(new Field(this, name, Field::Kind::Extra, type));
     Field* f = allFields_.back().get();
     f->index_ = int(fields_.size());
@@ -384,7 +389,7 @@ Field& Query::addCalculatedField(const QString& name, Variant::Type type, Field:
 void Query::checkActive(const char* what) const
 {
     if (!active())
-        throw DataSetError(QStringLiteral("%1: cannot %2 a closed data set").arg(objectName(), QLatin1String(what)));
+        throw DataSetError(QStringLiteral("%1: cannot %2 a closed data set").arg(label(), QLatin1String(what)));
 }
 
 void Query::checkBrowseMode()
@@ -501,7 +506,7 @@ void Query::gotoBookmark(const Bookmark& b)
     checkActive("move in");
     checkBrowseMode();
     const int row = rowOfBookmark(b);
-    if (row < 0) throw DataSetError(QStringLiteral("%1: record not found").arg(objectName()));
+    if (row < 0) throw DataSetError(QStringLiteral("%1: record not found").arg(label()));
     if (beforeScroll) beforeScroll(*this);
     moveTo(row, true);
     bof_ = eof_ = false;
@@ -550,11 +555,11 @@ int Query::findRow(const QString& fieldNames, const QList<Variant>& values, Loca
     std::vector<int> idx;
     for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts)) {
         const int i = fieldIndex(name.trimmed());
-        if (i < 0) throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(objectName(), name.trimmed()));
+        if (i < 0) throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(label(), name.trimmed()));
         idx.push_back(i);
     }
     if (idx.size() != size_t(values.size()))
-        throw DataSetError(QStringLiteral("%1: %2 fields but %3 values to locate").arg(objectName()).arg(idx.size()).arg(values.size()));
+        throw DataSetError(QStringLiteral("%1: %2 fields but %3 values to locate").arg(label()).arg(idx.size()).arg(values.size()));
     for (int r = 0; r < int(rows_.size()); ++r)
         if (rowMatches(r, idx, values, options)) return r;
     return -1;
@@ -578,7 +583,7 @@ Variant Query::lookup(const QString& keyFields, const QList<Variant>& keyValues,
     const int row = findRow(keyFields, keyValues);
     if (row < 0) return {};
     const int f = fieldIndex(resultField);
-    if (f < 0) throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(objectName(), resultField));
+    if (f < 0) throw DataSetError(QStringLiteral("%1: field '%2' not found").arg(label(), resultField));
     return valueAt(row, f);
 }
 
@@ -595,7 +600,7 @@ void Query::setState(State s)
 void Query::checkCanModify() const
 {
     if (!cachedUpdates_ && !updateObject_)
-        throw DataSetError(QStringLiteral("%1: cannot modify a read-only data set").arg(objectName()));
+        throw DataSetError(QStringLiteral("%1: cannot modify a read-only data set").arg(label()));
 }
 
 void Query::snapshotRows()
@@ -683,7 +688,7 @@ void Query::writeNow(qint32 key, bool inserting)
 void Query::post()
 {
     if (state_ != State::Edit && state_ != State::Insert)
-        throw DataSetError(QStringLiteral("%1: not in edit or insert mode").arg(objectName()));
+        throw DataSetError(QStringLiteral("%1: not in edit or insert mode").arg(label()));
     if (!disableCount_) Q_EMIT updateRecord();
     if (beforePost) beforePost(*this);
     const qint32 key = rows_[size_t(cur_)];
@@ -702,8 +707,7 @@ void Query::post()
             const std::vector<Variant> before = currentValues(key);
             bool changed = false;
             for (size_t i = 0; i < buffer_.size() && !changed; ++i)
-                if (!fields_[i]->isCalculated() && (i >= before.size() || buffer_[i] != before[i]
-                                                    || buffer_[i].type() != before[i].type()))
+                if (!fields_[i]->isCalculated() && (i >= before.size() || buffer_[i] != before[i]))
                     changed = true;
             if (changed) {
                 RowState& st = states_[key];
@@ -758,7 +762,7 @@ void Query::deleteRecord()
         return;
     }
     if (rows_.empty())
-        throw DataSetError(QStringLiteral("%1: cannot delete from an empty data set").arg(objectName()));
+        throw DataSetError(QStringLiteral("%1: cannot delete from an empty data set").arg(label()));
     checkCanModify();
     if (state_ == State::Edit && !disableCount_) Q_EMIT updateRecord();
     if (beforeDelete) beforeDelete(*this);
@@ -826,7 +830,7 @@ void Query::applyUpdates()
         if (st.status != UpdateStatus::Unmodified) pending.emplace_back(st.seq, key);
     if (pending.empty()) return;
     if (!updateObject_)
-        throw DataSetError(QStringLiteral("%1: no update statements to apply the cached changes with").arg(objectName()));
+        throw DataSetError(QStringLiteral("%1: no update statements to apply the cached changes with").arg(label()));
     std::sort(pending.begin(), pending.end());
     Database& d = database();
     const bool own = !d.inTransaction();

@@ -264,6 +264,7 @@ private:
         quint64 seq = 0;              // order in which the row became pending
     };
 
+    QString label() const; // the object name, for messages
     void parseParams();
     void bindFields();
     Params boundParams();

@@ -223,6 +223,11 @@ void QueryModel::setColumnReadOnly(int c, bool readOnly)
     columns_.at(size_t(c)).readOnly = readOnly;
 }
 
+void QueryModel::setPostAtOnce(int c, bool postAtOnce)
+{
+    columns_.at(size_t(c)).postAtOnce = postAtOnce;
+}
+
 void QueryModel::setCheckBox(int c, const Variant& checkedValue, const Variant& uncheckedValue, bool postAtOnce)
 {
     Column& col = columns_.at(size_t(c));
@@ -416,7 +421,7 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
         if (q->currentRow() != index.row()) return false;
         q->edit();
         q->field(fi).setValue(nv);
-        if (c.checkBox && c.postAtOnce) q->post();
+        if (c.postAtOnce) q->post();
         return true;
     } catch (...) {
         reportError(std::current_exception());

@@ -39,10 +39,12 @@ public:
         bool readOnly = false;
         Qt::Alignment alignment;  // empty: numbers right, everything else left
         // Check box over the field: checkedValue when ticked, uncheckedValue when not; a null
-        // value shows unticked. postAtOnce posts the record right after the click.
+        // value shows unticked.
         bool checkBox = false;
         Variant checkedValue = Variant(1);
         Variant uncheckedValue = Variant(0);
+        // Posts the record right after an edit of this column (a click on a check box, a choice
+        // in a lookup).
         bool postAtOnce = false;
         // Lookup: shows lookupResultField of the lookupSource row whose lookupKeyField equals this
         // column's field; editing stores a key.
@@ -75,6 +77,7 @@ public:
     void setColumnCaption(int c, const QString& caption);
     void setColumnDisplayFormat(int c, const QString& format);
     void setColumnReadOnly(int c, bool readOnly);
+    void setPostAtOnce(int c, bool postAtOnce);
     void setCheckBox(int c, const Variant& checkedValue = Variant(1), const Variant& uncheckedValue = Variant(0),
                      bool postAtOnce = false);
     void setLookup(int c, Query* source, const QString& keyField, const QString& resultField);

@@ -39,7 +39,7 @@ bool UpdateSql::isNoOp(const QString& sql)
 void UpdateSql::apply(Kind kind, const Query& query, int row) const
 {
     if (row < 0 || row >= query.rowCount())
-        throw DataSetError(QStringLiteral("%1: no row %2 to apply").arg(query.objectName()).arg(row));
+        throw DataSetError(QStringLiteral("%1: no row %2 to apply").arg(query.label()).arg(row));
     std::vector<Variant> current(size_t(query.fieldCount())), old(size_t(query.fieldCount()));
     for (int f = 0; f < query.fieldCount(); ++f) {
         current[size_t(f)] = query.valueAt(row, f);
@@ -66,7 +66,7 @@ void UpdateSql::applyRow(Kind kind, const Query& query, const std::vector<Varian
         if (f < 0) f = query.fieldIndex(name);
         if (f < 0)
             throw DataSetError(QStringLiteral("%1: the update statement names :%2, which is no field of the data set")
-                                   .arg(query.objectName(), name));
+                                   .arg(query.label(), name));
         const std::vector<Variant>& src = useOld ? old : current;
         params.push_back({name, size_t(f) < src.size() ? src[size_t(f)] : Variant()});
     }
@@ -75,7 +75,7 @@ void UpdateSql::applyRow(Kind kind, const Query& query, const std::vector<Varian
     if ((command.startsWith("UPDATE") || command.startsWith("DELETE")) && r.affectedRows() == 0)
         throw DataSetError(QStringLiteral("%1: the record was changed or deleted by another user since it was read; "
                                           "nothing was written")
-                               .arg(query.objectName().isEmpty() ? QStringLiteral("Update") : query.objectName()));
+                               .arg(query.label()));
 }
 
 } // namespace pcp::db
