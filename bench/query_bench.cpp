@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <libpq-fe.h>
 #include <malloc.h>
 #include <map>
@@ -35,6 +36,7 @@ using pcp::db::Field;
 using pcp::db::Query;
 
 constexpr int kRows = 100000;
+constexpr int kPairs = 21;
 const char* const kSelect = "select * from bench_order_list order by id_tabela_pcp";
 
 PGconn* g_conn = nullptr;
@@ -157,34 +159,54 @@ void BM_QueryOpenAndReadAll(benchmark::State& state)
     state.counters["rows"] = kRows;
 }
 
-// Both in turn within each iteration, so that both meet the same machine load; the ratios are
-// the medians of the pairs' ratios.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Both in turn within each iteration, so that both meet the same machine load (which side goes
+// first alternates); the time ratio is the median of the pairs' wall-time ratios. The client's
+// own CPU time (this process only, the server excluded) is given beside it.
 void BM_SideBySide(benchmark::State& state)
 {
     Query q(g_db);
     q.setSql(QString::fromLatin1(kSelect));
-    std::vector<double> timeRatios;
-    double rawSeconds = 0, querySeconds = 0;
+    std::vector<double> timeRatios, cpuRatios, rawTimes, queryTimes;
     size_t rawBytes = 0, queryBytes = 0;
+    int pair = 0;
     for (auto _ : state) {
         using clock = std::chrono::steady_clock;
-        const auto t0 = clock::now();
-        rawBytes = rawRun();
-        const auto t1 = clock::now();
-        queryBytes = queryRun(q);
-        const auto t2 = clock::now();
-        const double raw = std::chrono::duration<double>(t1 - t0).count();
-        const double query = std::chrono::duration<double>(t2 - t1).count();
-        rawSeconds += raw;
-        querySeconds += query;
+        double raw = 0, query = 0, rawCpu = 0, queryCpu = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool doRaw = (side == 0) == (pair % 2 == 0);
+            const auto t0 = clock::now();
+            const double c0 = cpuSeconds();
+            if (doRaw) rawBytes = rawRun();
+            else queryBytes = queryRun(q);
+            const double wall = std::chrono::duration<double>(clock::now() - t0).count();
+            const double cpu = cpuSeconds() - c0;
+            (doRaw ? raw : query) = wall;
+            (doRaw ? rawCpu : queryCpu) = cpu;
+        }
+        ++pair;
+        rawTimes.push_back(raw);
+        queryTimes.push_back(query);
         timeRatios.push_back(query / raw);
+        cpuRatios.push_back(queryCpu / rawCpu);
         state.SetIterationTime(raw + query);
     }
-    std::sort(timeRatios.begin(), timeRatios.end());
-    const double n = double(timeRatios.size());
-    state.counters["raw_ms"] = rawSeconds / n * 1e3;
-    state.counters["query_ms"] = querySeconds / n * 1e3;
-    state.counters["time_ratio"] = timeRatios[timeRatios.size() / 2];
+    state.counters["raw_ms"] = median(rawTimes) * 1e3;
+    state.counters["query_ms"] = median(queryTimes) * 1e3;
+    state.counters["time_ratio"] = median(timeRatios);
+    state.counters["client_cpu_ratio"] = median(cpuRatios);
     state.counters["raw_bytes"] = double(rawBytes);
     state.counters["query_bytes"] = double(queryBytes);
     state.counters["bytes_ratio"] = double(queryBytes) / double(rawBytes);
@@ -241,7 +263,7 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseManualTime();
 BENCHMARK(BM_RawLibpq)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_QueryOpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_GridPaintRandomPage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -275,10 +297,10 @@ int main(int argc, char** argv)
     for (const auto& [name, f] : reporter.figures) {
         if (name.rfind("BM_SideBySide", 0) != 0) continue;
         auto c = f.counters;
-        std::printf("\nQuery / raw libpq, side by side in this run (median of %d pairs): time %.2fx "
-                    "(%.1f ms / %.1f ms on average), bytes %.2fx (%.1f MB / %.1f MB)\n",
-                    15, c["time_ratio"], c["query_ms"], c["raw_ms"], c["bytes_ratio"], c["query_bytes"] / 1048576.0,
-                    c["raw_bytes"] / 1048576.0);
+        std::printf("\nQuery / raw libpq, side by side in this run (medians of %d pairs): time %.2fx "
+                    "(%.1f ms / %.1f ms), client CPU %.2fx, bytes %.2fx (%.1f MB / %.1f MB)\n",
+                    kPairs, c["time_ratio"], c["query_ms"], c["raw_ms"], c["client_cpu_ratio"], c["bytes_ratio"],
+                    c["query_bytes"] / 1048576.0, c["raw_bytes"] / 1048576.0);
     }
     db.close();
     PQfinish(g_conn);

@@ -236,8 +236,8 @@ Variant Field::convert(const Variant& v, Variant::Type to, const QString& fieldN
 
 Variant Field::value() const
 {
-    if (index_ < 0 || !query_->active() || query_->rows_.empty()) return {};
-    return query_->valueAt(query_->cur_, index_);
+    if (index_ < 0) return {};
+    return query_->currentValue(index_);
 }
 
 Variant Field::oldValue() const

@@ -274,8 +274,19 @@ const Query::RowState* Query::stateOf(qint32 key) const
 Variant Query::fetchedValue(qint32 key, int slot) const
 {
     if (key >= fetched_ || slot >= resultColumns_ || !res_) return {};
-    if (PQgetisnull(res_, key, slot)) return {};
-    return decodeValue(columnTypes_[size_t(slot)], PQgetvalue(res_, key, slot), PQgetlength(res_, key, slot));
+    // a value of no length is either NULL or an empty text, which the data set reads as NULL
+    const int length = PQgetlength(res_, key, slot);
+    if (length == 0) return {};
+    return decodeValue(columnTypes_[size_t(slot)], PQgetvalue(res_, key, slot), length);
+}
+
+Variant Query::currentValue(int fieldIndex) const
+{
+    // the common case first: browsing rows as fetched
+    if (state_ == State::Browse && states_.empty() && size_t(cur_) < rows_.size() && fieldIndex < resultColumns_)
+        return fetchedValue(rows_[size_t(cur_)], fieldIndex);
+    if (!active() || rows_.empty()) return {};
+    return valueAt(cur_, fieldIndex);
 }
 
 Variant Query::baseValue(qint32 key, int slot) const

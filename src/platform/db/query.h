@@ -272,6 +272,7 @@ private:
     Variant storedValue(qint32 key, int slot) const;
     Variant baseValue(qint32 key, int slot) const;
     Variant fetchedValue(qint32 key, int slot) const;
+    Variant currentValue(int fieldIndex) const; // the current record's value, Field::value()
     std::vector<Variant> currentValues(qint32 key) const;
     std::vector<Variant> baseValues(qint32 key) const;
     void setState(State s);

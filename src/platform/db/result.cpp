@@ -44,6 +44,19 @@ Variant parseTimestamp(const char* s, int len)
     return Variant::fromDateTime(QDate(y, mo, d), QTime(h, mi, se, ms));
 }
 
+// Server text is UTF-8; plain ASCII (most of it) is widened directly.
+QString decodeText(const char* text, int length)
+{
+    QString out(length, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) return QString::fromUtf8(text, length);
+        d[i] = c;
+    }
+    return out;
+}
+
 // Exact powers of ten a double holds without rounding.
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -119,7 +132,7 @@ Variant decodeValue(Variant::Type type, const char* text, int length)
     case Variant::Type::Null:
         break;
     }
-    return QString::fromUtf8(text, length);
+    return decodeText(text, length);
 }
 
 int Result::columnIndex(const QString& name) const

@@ -87,6 +87,15 @@ TEST_F(QueryTest, FieldsAreTypedByTheResultAndFoundWithoutRegardToCase)
     EXPECT_TRUE(made.isNull());
     EXPECT_EQ(made.asString(), QString());
     EXPECT_EQ(q.fieldByName(QStringLiteral("qty")).asFloat(), 0.0);
+
+    // an empty text is no value, as for the database the screens were written for
+    Query blank;
+    blank.setDatabase(&db());
+    blank.setSql(QStringLiteral("select ''::varchar as e, ' '::varchar as b, 0 as z"));
+    blank.open();
+    EXPECT_TRUE(blank.fieldByName(QStringLiteral("e")).isNull());
+    EXPECT_EQ(blank.fieldByName(QStringLiteral("b")).asString(), QStringLiteral(" "));
+    EXPECT_EQ(blank.fieldByName(QStringLiteral("z")).value(), Variant(0));
 }
 
 TEST_F(QueryTest, NavigationKeepsRecordNumberAndEnds)
