@@ -244,6 +244,7 @@ void BM_GridPaintRandomPage(benchmark::State& state)
 // Keeps every run's figures for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
@@ -292,7 +293,7 @@ int main(int argc, char** argv)
     db.adopt(g_conn); // the same session: the temporary table is visible to both sides
     g_db = &db;
 
-    RatioReporter reporter;
+    RatioReporter reporter; // plain text, no colours: the figures go into docs
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, f] : reporter.figures) {
         if (name.rfind("BM_SideBySide", 0) != 0) continue;
