@@ -1,13 +1,9 @@
 #include "data/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include "data/utilities.h"
-#include "platform/db/field.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace pcp {
@@ -33,28 +29,21 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         "ORDER BY I.DATA, I.ESPECIE"));
     DS_Inconsistencia = new db::DataSource(Q_Inconsistencia, this);
 
-    cxGrid1Model = new db::QueryModel(DS_Inconsistencia, this);
-    cxGrid1Model->addColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 60);
-    cxGrid1Model->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 80);
-    cxGrid1Model->addColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave"), 110);
-    cxGrid1Model->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 80);
-    cxGrid1Model->addColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 90);
-    cxGrid1Model->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 360);
-    cxGrid1Model->setReadOnly(true);
-    cxGrid1 = new QTableView(ClientArea);
+    cxGrid1 = new ui::GridView(ClientArea);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(cxGrid1Model);
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    new db::QueryViewLink(cxGrid1, cxGrid1Model);
-    cxGrid1Footer = new QLabel(ClientArea);
-    cxGrid1Footer->setObjectName(QStringLiteral("cxGrid1Footer"));
+    cxGrid1->setDataSource(DS_Inconsistencia);
+    cxGrid1->setReadOnly(true);
+    db::QueryModel* columns = cxGrid1->model();
+    columns->addColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 60);
+    columns->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 80);
+    columns->addColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave"), 110);
+    columns->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 80);
+    columns->addColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 90);
+    columns->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 360);
+    cxGrid1->addFooterSummary(0, ui::GridView::Summary::Count, QStringLiteral("Total:,0"));
     auto* layout = new QVBoxLayout(ClientArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(cxGrid1, 1);
-    layout->addWidget(cxGrid1Footer);
-    connect(Q_Inconsistencia, &db::Query::rowsReset, this, &TF_ProcessarContabilizacaoInconsistencia::updateFooter);
-    connect(Q_Inconsistencia, &db::Query::activeChanged, this, &TF_ProcessarContabilizacaoInconsistencia::updateFooter);
+    layout->addWidget(cxGrid1);
 
     ui::connect(B_Imprime, &QAbstractButton::clicked, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
@@ -66,18 +55,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                                        {"Documento", "Documento", "Document"}, {"Descrição", "Descripción", "Description"}};
     for (int c = 0; c < 6; ++c)
         siLang->custom({captions[c][0], captions[c][1], captions[c][2]},
-                       [this, c](const QString& t) { cxGrid1Model->setColumnCaption(c, t); });
+                       [this, c](const QString& t) { cxGrid1->model()->setColumnCaption(c, t); });
 
     // FormCreate
     sEmpresaContabil = NomeEmpresa(EmpresaAtual());
     const QString hoje = DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
     sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::updateFooter()
-{
-    const int count = Q_Inconsistencia->active() ? Q_Inconsistencia->recordCount() : 0;
-    cxGrid1Footer->setText(db::Field::formatNumber(count, QStringLiteral("Total:,0")));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()

@@ -5,10 +5,7 @@
 #include "framework/TF_Single_Form5.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/db/query_model.h"
-
-class QLabel;
-class QTableView;
+#include "platform/ui/grid_view.h"
 
 namespace pcp {
 
@@ -20,16 +17,11 @@ public:
     ui::ToolButton* B_Imprime;
     db::Query* Q_Inconsistencia;
     db::DataSource* DS_Inconsistencia;
-    db::QueryModel* cxGrid1Model;
-    QTableView* cxGrid1;
-    QLabel* cxGrid1Footer;
+    ui::GridView* cxGrid1;
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
     void B_ImprimeClick();
-
-private:
-    void updateFooter();
 };
 
 } // namespace pcp

@@ -5,7 +5,6 @@
 #include "support/scripted_dialogs.h"
 #include "support/test_database.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -81,7 +80,7 @@ TEST_F(ErrorScreen, AccountingRoadListsTheRecordedInconsistenciesAndClearsThem)
     dlg.expectModal([&](QDialog& screen) {
         auto& list = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia&>(screen);
         rows = list.Q_Inconsistencia->recordCount();
-        footer = list.cxGrid1Footer->text();
+        footer = list.cxGrid1->footerText(0);
         list.Q_Inconsistencia->first(); // ordered by date: the 14th first
         description = list.Q_Inconsistencia->fieldByName(QStringLiteral("DESCRICAO")).asString();
         EXPECT_EQ(list.sEmpresaContabil, QStringLiteral("FRIGORÍFICO UM"));

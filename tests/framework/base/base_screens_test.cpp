@@ -3,7 +3,9 @@
 #include "framework/TFilter5.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/guard.h"
+#include "support/test_database.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -139,4 +141,32 @@ TEST(BaseScreens, LoginPromptTypesThePasswordInLowerCase)
     EXPECT_EQ(login.Edit2->echoMode(), QLineEdit::Password);
     EXPECT_EQ(login.Label1->text(), QStringLiteral("Digite o nome e a Senha do Usuário"));
     EXPECT_TRUE(login.Database_Login->hasAlias(QStringLiteral("Database_Login")));
+}
+
+class GridEnter : public test::DatabaseTest {};
+
+TEST_F(GridEnter, EnterInTheLastColumnGoesBackToTheFirstOfTheSameRow)
+{
+    test::ScriptedDialogs dlg;
+    TF_Single_Form5 f;
+    db::Query q(&db());
+    q.setSql(QStringLiteral("select 1 a, 2 b, 3 c union all select 4, 5, 6"));
+    db::DataSource ds(&q);
+    auto* grid = new ui::GridView(f.ClientArea);
+    auto* layout = new QVBoxLayout(f.ClientArea);
+    layout->addWidget(grid);
+    grid->setDataSource(&ds);
+    q.open();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    grid->view()->setFocus();
+    q.last();
+    grid->setFocusedColumn(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->focusedColumn(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->focusedColumn(), 0) << "from the last column back to the first";
+    EXPECT_EQ(q.recNo(), 2) << "same row";
+    EXPECT_TRUE(grid->view()->hasFocus());
 }
