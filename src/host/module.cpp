@@ -2,7 +2,10 @@
 
 #include "data/DataModule_Library.h"
 #include "data/TF_Erro.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal2.h"
 #include "framework/TF_PesquisaGlobal5.h"
+#include "framework/TF_PesquisaGlobal5Report.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QApplication>
