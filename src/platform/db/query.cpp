@@ -171,7 +171,10 @@ void Query::bindFields()
 
 void Query::open()
 {
-    if (active()) return;
+    if (active()) {
+        if (sqlText() == openedSql_) return;
+        close(); // the statement was edited while open: the rows shown are no longer its rows
+    }
     parseParams();
     if (beforeOpen) beforeOpen(*this);
     Database& d = database();
@@ -180,6 +183,7 @@ void Query::open()
         throw DataSetError(QStringLiteral("%1: the statement returns no rows to open").arg(label()));
     result_ = std::move(r);
     res_ = result_.get();
+    openedSql_ = parsedSql_;
     fetched_ = PQntuples(res_);
     bindFields();
     rows_.resize(size_t(fetched_));

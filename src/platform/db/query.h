@@ -122,6 +122,8 @@ public:
     int paramCount() { return int(params().size()); }
 
     // --- open and close
+    // Opens; on an open query whose statement lines were edited since, closes and opens again
+    // (otherwise an open query stays as it is).
     void open();
     void close();
     bool active() const { return state_ != State::Inactive; }
@@ -304,6 +306,7 @@ private:
     QMetaObject::Connection closeConnection_;
     QStringList sql_;
     QString parsedSql_;
+    QString openedSql_;
     std::vector<std::unique_ptr<Parameter>> allParams_;
     std::vector<Parameter*> params_;
     qint64 rowsAffected_ = 0;

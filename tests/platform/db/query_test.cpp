@@ -128,8 +128,14 @@ TEST_F(QueryTest, NavigationKeepsRecordNumberAndEnds)
     q.close();
     EXPECT_FALSE(q.active());
     EXPECT_TRUE(q.fieldByName(QStringLiteral("id")).value().isNull());
-    q.sql().insert(3, QStringLiteral("where id > 100"));
     q.open();
+    q.open(); // already open: stays where it is
+    EXPECT_EQ(q.recNo(), 1);
+    q.next();
+    q.open();
+    EXPECT_EQ(q.recNo(), 2);
+    q.sql().insert(3, QStringLiteral("where id > 100"));
+    q.open(); // the statement changed: opened again with it
     EXPECT_TRUE(q.isEmpty());
     EXPECT_TRUE(q.eof());
     EXPECT_TRUE(q.bof());
