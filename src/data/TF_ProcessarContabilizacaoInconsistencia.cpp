@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
+#include <QPrinter>
 #include <QVBoxLayout>
 
 namespace pcp {
@@ -57,14 +58,81 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         siLang->custom({captions[c][0], captions[c][1], captions[c][2]},
                        [this, c](const QString& t) { cxGrid1->model()->setColumnCaption(c, t); });
 
+    buildReport();
+
     // FormCreate
     sEmpresaContabil = NomeEmpresa(EmpresaAtual());
     const QString hoje = DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
     sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
 }
 
+void TF_ProcessarContabilizacaoInconsistencia::buildReport()
+{
+    using namespace ui::report;
+    Relatorio = new Report(this);
+    Relatorio->setObjectName(QStringLiteral("Relatorio"));
+    Relatorio->setDataSet(Q_Inconsistencia);
+    Relatorio->printWithoutDataSet = false;
+    Relatorio->beforePrint = [this](Report&) { RelatorioBeforePrint(); };
+    const qreal width = Relatorio->bandWidth();
+    QFont bold(QStringLiteral("Arial"), 10, QFont::Bold);
+
+    Band* header = Relatorio->addBand(BandKind::PageHeader, 64, QStringLiteral("ppHeaderBand1"));
+    auto* title = header->add<Label>(QStringLiteral("ppLabel1"), QRectF(0, 0, width, 22),
+                                     QStringLiteral("Relação Inconsistências Contabilização"));
+    title->font = QFont(QStringLiteral("Arial"), 12, QFont::Bold);
+    title->alignment = Qt::AlignCenter;
+    header->add<Label>(QStringLiteral("ppLabel2"), QRectF(0, 26, 60, 16), QStringLiteral("Empresa:"))->font = bold;
+    pplbEmpresa = header->add<Label>(QStringLiteral("pplbEmpresa"), QRectF(62, 26, width - 62, 16), QString());
+    header->add<Label>(QStringLiteral("ppLabel3"), QRectF(0, 44, 60, 16), QStringLiteral("Período:"))->font = bold;
+    pplbPeriodo = header->add<Label>(QStringLiteral("pplbPeriodo"), QRectF(62, 44, width - 62, 16), QString());
+
+    struct Column {
+        const char* field;
+        const char* caption;
+        qreal width;
+    };
+    const Column columns[] = {{"CODIGO_EMPRESA", "Empresa", 50}, {"DATA", "Data", 70},   {"CHAVE", "Chave", 100},
+                              {"ESPECIE", "Espécie", 70},        {"DOCUMENTO", "Documento", 80}, {"DESCRICAO", "Descrição", 0}};
+    Band* heads = Relatorio->addBand(BandKind::ColumnHeader, 20, QStringLiteral("ppColumnHeaderBand1"));
+    Band* detail = Relatorio->addBand(BandKind::Detail, 16, QStringLiteral("ppDetailBand1"));
+    detail->stretch = true;
+    qreal x = 0;
+    for (const Column& c : columns) {
+        const qreal w = c.width > 0 ? c.width : width - x;
+        heads->add<Label>(QStringLiteral("ppHead_") + QLatin1String(c.field), QRectF(x, 2, w - 4, 16),
+                          QString::fromUtf8(c.caption))
+            ->font = bold;
+        auto* text = detail->add<DataText>(QStringLiteral("ppDB_") + QLatin1String(c.field), QRectF(x, 0, w - 4, 16),
+                                           QLatin1String(c.field));
+        text->wordWrap = c.width <= 0;
+        if (qstrcmp(c.field, "DATA") == 0) text->displayFormat = QStringLiteral("dd/mm/yyyy");
+        x += w;
+    }
+    heads->add<Shape>(QStringLiteral("ppLine1"), QRectF(0, 19, width, 1));
+
+    Band* footer = Relatorio->addBand(BandKind::PageFooter, 22, QStringLiteral("ppFooterBand1"));
+    footer->add<Shape>(QStringLiteral("ppLine2"), QRectF(0, 0, width, 1));
+    auto* emissao = footer->add<SysData>(QStringLiteral("ppSystemVariable1"), QRectF(0, 4, 200, 16), SysData::Kind::DateTime);
+    emissao->prefix = QStringLiteral("Emissão: ");
+    auto* pagina = footer->add<SysData>(QStringLiteral("ppSystemVariable2"), QRectF(width - 120, 4, 120, 16),
+                                        SysData::Kind::PageNumber);
+    pagina->prefix = QStringLiteral("Pag.: ");
+    pagina->alignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    pplbEmpresa->caption = sEmpresaContabil;
+    pplbPeriodo->caption = sPeriodoContabil;
+}
+
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
+    // straight to the printer, without preview
+    const ui::report::Document doc = Relatorio->prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!doc.print(printer)) throw AppError(QStringLiteral("Não foi possível imprimir o relatório."));
 }
 
 } // namespace pcp

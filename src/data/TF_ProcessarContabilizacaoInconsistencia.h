@@ -6,6 +6,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/report_bands.h"
 
 namespace pcp {
 
@@ -20,8 +21,16 @@ public:
     ui::GridView* cxGrid1;
     QString sEmpresaContabil;
     QString sPeriodoContabil;
+    // The printed list over the same rows.
+    ui::report::Report* Relatorio;
+    ui::report::Label* pplbEmpresa;
+    ui::report::Label* pplbPeriodo;
 
     void B_ImprimeClick();
+    void RelatorioBeforePrint();
+
+private:
+    void buildReport();
 };
 
 } // namespace pcp

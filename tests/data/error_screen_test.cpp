@@ -84,6 +84,16 @@ TEST_F(ErrorScreen, AccountingRoadListsTheRecordedInconsistenciesAndClearsThem)
         list.Q_Inconsistencia->first(); // ordered by date: the 14th first
         description = list.Q_Inconsistencia->fieldByName(QStringLiteral("DESCRICAO")).asString();
         EXPECT_EQ(list.sEmpresaContabil, QStringLiteral("FRIGORÍFICO UM"));
+        // the printed list: title, company, period, column heads, rows, footer
+        const ui::report::Document doc = list.Relatorio->prepare();
+        ASSERT_GE(doc.pageCount(), 1);
+        const QString page = doc.pageTexts(0).join(u'|');
+        for (const QString& t : {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
+                                 QStringLiteral("FRIGORÍFICO UM"), list.sPeriodoContabil, QStringLiteral("Espécie"),
+                                 QStringLiteral("Conta contábil não informada"), QStringLiteral("14/12/2026"),
+                                 QStringLiteral("Pag.: 1")})
+            EXPECT_TRUE(page.contains(t)) << t.toStdString() << " in " << page.toStdString();
+        EXPECT_TRUE(list.sPeriodoContabil.contains(QStringLiteral(" a ")));
         list.B_Sair->click();
     });
     erro_->Translate(std::make_exception_ptr(AppError(QStringLiteral("ERROR:  CTB_ONLINE: lançamento recusado"))));
