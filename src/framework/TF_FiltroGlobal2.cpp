@@ -1,5 +1,6 @@
 #include "framework/TF_FiltroGlobal2.h"
 
+#include "framework/sql_markers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 
@@ -19,8 +20,6 @@ namespace pcp {
 
 namespace {
 
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 constexpr int kVisibleRows = 8;
 constexpr int kRowHeight = 30;
 
@@ -30,19 +29,11 @@ struct InvalidDate {};
 // number): handled like a condition the server refuses.
 struct InvalidCriterion {};
 
-QString quoteIdentifier(const QString& name)
-{
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-// The last line (after the first) holding `marker`, or -1.
+// The last line holding `marker`; a marker on the very first line counts as absent (-1).
 int lastMarkerLine(const QStringList& lines, const QString& marker)
 {
-    for (int i = int(lines.size()) - 1; i > 0; --i)
-        if (lines.at(i).contains(marker)) return i;
-    return -1;
+    const int i = lastLineContaining(lines, marker);
+    return i > 0 ? i : -1;
 }
 
 QDate readDate(const QString& text)
@@ -443,12 +434,12 @@ void TF_FiltroGlobal2::B_Cancela1Click()
 TF_FiltroGlobal2::Clause TF_FiltroGlobal2::buildClause(const db::Query& mainQuery, QStringList head) const
 {
     Clause c;
-    const int orderLine = lastMarkerLine(head, kOrderMarker);
+    const int orderLine = lastMarkerLine(head, kClausulaOrderBy);
     if (orderLine >= 0) {
         c.tail = head.mid(orderLine);
         head = head.mid(0, orderLine);
     }
-    const int whereLine = lastMarkerLine(head, kWhereMarker);
+    const int whereLine = lastMarkerLine(head, kClausulaWhere);
     if (whereLine >= 0) head = head.mid(0, whereLine);
     c.lines = head;
 
@@ -516,12 +507,12 @@ TF_FiltroGlobal2::Clause TF_FiltroGlobal2::buildClause(const db::Query& mainQuer
         }
 
         if (!c.hasCriteria) {
-            c.lines << kWhereMarker << QStringLiteral("WHERE ");
+            c.lines << kClausulaWhere << QStringLiteral("WHERE ");
             c.hasCriteria = true;
         }
         const QString connective = row == 0 ? QString() : (conector == QLatin1String("OU") ? QStringLiteral("OR")
                                                                                            : QStringLiteral("AND"));
-        QString line = connective + QStringLiteral("  ") + quoteIdentifier(field->fieldName()) + u' ' + sqlOperator
+        QString line = connective + QStringLiteral("  ") + quotedIdentifier(&mainQuery.database(), field->fieldName()) + u' ' + sqlOperator
                        + u' ' + value;
         while (line.endsWith(u' ')) line.chop(1);
         c.lines << line;

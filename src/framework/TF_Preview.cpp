@@ -42,7 +42,8 @@ TF_Preview::TF_Preview(QWidget* parent) : ui::Screen(parent)
     Panel_ToolBar->addSeparator(QStringLiteral("Separator2"));
     Label2 = new QLabel(QStringLiteral("Paginação"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFixedWidth(76);
+    Label2->setFixedWidth(82);
+    Label2->setContentsMargins(0, 0, 6, 0);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Panel_ToolBar->toolBar()->addWidget(Label2);
     NumEdit1 = new TNumEdit(this);
@@ -58,7 +59,8 @@ TF_Preview::TF_Preview(QWidget* parent) : ui::Screen(parent)
     Panel_ToolBar->addSeparator(QStringLiteral("Separator3"));
     Label3 = new QLabel(QStringLiteral("Zoom"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFixedWidth(50);
+    Label3->setFixedWidth(56);
+    Label3->setContentsMargins(0, 0, 6, 0);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Panel_ToolBar->toolBar()->addWidget(Label3);
     AdrockComboBox1 = new QComboBox(this);
