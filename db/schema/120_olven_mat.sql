@@ -69,6 +69,7 @@ CREATE TABLE IF NOT EXISTS olven_mat.material (
   tipo_material          varchar(1) NOT NULL CHECK (tipo_material IN ('P', 'M', 'E', 'I')),
   codigo_unidade_medida  varchar(6) NOT NULL REFERENCES olven_mat.unidade_medida,
   codigo_tipo_item_efd   varchar(2) REFERENCES olven_fis.tipo_item_efd,
+  codigo_almoxarifado    numeric REFERENCES olven_mat.almoxarifado,
   id_layout_exp          numeric,
   situacao               varchar(1) NOT NULL DEFAULT 'A'
 );

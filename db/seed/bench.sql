@@ -81,23 +81,50 @@ SELECT 900100 + k, (900100 + k)::text, 'MATÉRIA-PRIMA DE CARGA ' || k, 900100 +
 ON CONFLICT DO NOTHING;
 
 ---------------------------------------------------------------------------------------------
--- Previous benchmark orders go
----------------------------------------------------------------------------------------------
-DELETE FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90;
-DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
-
----------------------------------------------------------------------------------------------
--- Orders. Their rows are made consistent by construction; when seeding as a superuser the
--- per-row foreign-key triggers are skipped for speed and the same references are checked
--- set-based at the end instead.
+-- Previous benchmark orders go. Whatever else hangs from them (closings, production, links
+-- made on the screens) is deleted first, with the usual cascades; then the bulk of orders, items,
+-- raw materials, inputs and history.
+--
+-- The benchmark rows are consistent by construction: when seeding as a superuser the per-row
+-- foreign-key triggers are skipped for the bulk deletes and inserts, and the references the new
+-- rows make are checked set-based at the end instead.
 ---------------------------------------------------------------------------------------------
 DO $$
+DECLARE
+  f record;
 BEGIN
+  FOR f IN
+    SELECT c.conrelid::regclass AS filho, a.attname AS coluna, c.confrelid::regclass AS pai, pa.attname AS chave
+      FROM pg_constraint c
+      JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
+      JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = c.confkey[1]
+     WHERE c.contype = 'f' AND cardinality(c.conkey) = 1
+       AND c.confrelid IN ('olven_pcp.tabela_pcp'::regclass, 'olven_pcp.item_tabela_pcp'::regclass,
+                           'olven_pcp.ordem_producao'::regclass, 'olven_pcp.item_tabela_pcp_insumo'::regclass)
+       AND c.conrelid NOT IN ('olven_pcp.tabela_pcp'::regclass, 'olven_pcp.item_tabela_pcp'::regclass,
+                              'olven_pcp.ordem_producao'::regclass, 'olven_pcp.item_tabela_pcp_insumo'::regclass,
+                              'olven_pcp.historico_horas_tabela_pcp'::regclass)
+  LOOP
+    EXECUTE format('DELETE FROM %s WHERE %I IN (SELECT %I FROM %s WHERE id_tabela_pcp IN'
+                   ' (SELECT id_tabela_pcp FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90))',
+                   f.filho, f.coluna, f.chave, f.pai);
+  END LOOP;
   IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
     SET LOCAL session_replication_role = replica;
   END IF;
 END $$;
+CREATE TEMP TABLE bench_antigas ON COMMIT DROP AS
+  SELECT id_tabela_pcp FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90;
+DELETE FROM olven_pcp.historico_horas_tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
+DELETE FROM olven_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
+DELETE FROM olven_pcp.ordem_producao WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
+DELETE FROM olven_pcp.item_tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
+DELETE FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
+DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
 
+---------------------------------------------------------------------------------------------
+-- Orders
+---------------------------------------------------------------------------------------------
 CREATE TEMP TABLE bench_op ON COMMIT DROP AS
 SELECT i, 50000000 + i AS id, linha, tipo, dia,
        CASE WHEN dia IS NULL THEN NULL ELSE c.hoje + dia * interval '1 day' END AS data_programacao,

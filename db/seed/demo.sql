@@ -185,6 +185,8 @@ SELECT c, n, 'P', 'KG', '04', 1 FROM (VALUES
   (6401, 'HAMBÚRGUER BOVINO'), (6402, 'ALMÔNDEGA BOVINA'), (6403, 'CARNE MOÍDA CONGELADA'), (6404, 'KAFTA BOVINA'),
   (6501, 'PICANHA EXPORTAÇÃO'), (6601, 'CHARQUE DIANTEIRO')) v(c, n)
 ON CONFLICT (codigo_material) DO NOTHING;
+UPDATE olven_mat.material SET codigo_almoxarifado = CASE tipo_material WHEN 'M' THEN 3 WHEN 'P' THEN 1 WHEN 'E' THEN 4 ELSE 2 END
+ WHERE codigo_almoxarifado IS NULL AND codigo_material < 900000;
 -- A material blocked for use.
 INSERT INTO olven_mat.historico_bloqueio_material (id_historico_bloqueio_material, codigo_material, tipo, data, motivo, usuario)
 VALUES (1, 3005, 'B', pg_temp.dia(-20), 'Fornecedor em auditoria de qualidade', 'SUPERVISOR')
