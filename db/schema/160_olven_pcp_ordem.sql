@@ -333,7 +333,10 @@ CREATE TABLE IF NOT EXISTS olven_pcp.historico_horas_tabela_pcp (
   situacao                       varchar(1) NOT NULL,
   motivo_parada                  varchar(200)
 );
-CREATE INDEX IF NOT EXISTS historico_horas_tabela_pcp_ordem_idx ON olven_pcp.historico_horas_tabela_pcp (id_tabela_pcp);
+-- The newest row of an order is its state.
+DROP INDEX IF EXISTS olven_pcp.historico_horas_tabela_pcp_ordem_idx;
+CREATE INDEX IF NOT EXISTS historico_horas_tabela_pcp_ordem_id_idx
+  ON olven_pcp.historico_horas_tabela_pcp (id_tabela_pcp, id_historico_horas_tabela_pcp);
 
 -- Inputs a closing could not consume for lack of stock; each session sees only its own rows.
 CREATE TABLE IF NOT EXISTS olven_pcp.temp_item_consumo_sem_estoque_dados (
