@@ -35,9 +35,12 @@ ToolButton::ToolButton(QWidget* parent) : QToolButton(parent)
     QFont f = font();
     f.setBold(true);
     setFont(f);
+    // Navy while usable; a disabled button keeps the style's greyed text.
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, navy);
-    p.setColor(QPalette::WindowText, navy);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::ButtonText, navy);
+        p.setColor(g, QPalette::WindowText, navy);
+    }
     setPalette(p);
     setFixedHeight(ToolBar::ButtonHeight);
 }
