@@ -331,7 +331,14 @@ void OrganizaBotoes(QWidget* toolbar)
 {
     if (!toolbar) return;
     const QList<QWidget*> children = toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const int n = int(children.size());
+    // Tags run from 0 to the number of children less one, and further up to the highest tag
+    // given, so that a button tagged beyond the child count is placed too.
+    int n = int(children.size());
+    for (QWidget* w : children) {
+        bool ok = false;
+        const int t = w->property("tag").toInt(&ok);
+        if (ok && t >= n) n = t + 1;
+    }
     auto withTag = [&](int tag) -> QWidget* {
         for (QWidget* w : children) {
             bool ok = false;
