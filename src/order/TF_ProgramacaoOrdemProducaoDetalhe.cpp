@@ -1,0 +1,1883 @@
+#include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
+
+#include "data/app_error.h"
+#include "data/utilities.h"
+#include "framework/SearchKey.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
+#include "platform/db/field.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/language.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChildEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace pcp {
+
+namespace {
+
+using State = db::Query::State;
+
+const char* const kRegra = "pcpRegra";
+const char* const kPendente = "pcpPendente";
+const char* const kRegraEdicao = "pcpRegraEdicao";
+
+// Geometry of the screen by the line it shows.
+constexpr int kLarguraTela = 1000;
+constexpr int kAlturaTela = 681;
+constexpr int kAlturaTelaTendal = 640;
+constexpr int kAlturaCabecalho = 181;
+constexpr int kAlturaCabecalhoTendal = 155;
+
+// Upper-case typing for the description.
+class MaiusculasValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QLabel* rotulo(QWidget* parent, const QString& name, int x, int y)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->move(x, y);
+    return l;
+}
+
+template <class W>
+W* bound(W* w, const QString& name, db::DataSource* source, const QString& field)
+{
+    w->setObjectName(name);
+    w->setDataSource(source);
+    w->setDataField(field);
+    return w;
+}
+
+double numero(const db::Variant& v)
+{
+    return v.isNull() ? 0 : v.toDouble();
+}
+
+QColor cinza()
+{
+    return QColor(128, 128, 128);
+}
+
+} // namespace
+
+// ---- DBText ---------------------------------------------------------------------------------------
+
+DBText::DBText(QWidget* parent) : QLabel(parent), DataControl(this)
+{
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    link_->onDataChange = [this] {
+        const db::Field* f = field();
+        setText(f ? f->displayText() : QString());
+    };
+}
+
+// ---- TcxDBRadioGroup ------------------------------------------------------------------------------
+
+TcxDBRadioGroup::TcxDBRadioGroup(QWidget* parent) : ui::DBRadioGroup(parent) {}
+
+void TcxDBRadioGroup::childEvent(QChildEvent* event)
+{
+    ui::DBRadioGroup::childEvent(event);
+    if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool TcxDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched->isWidgetType() && watched->parent() == this) {
+        if (event->type() == QEvent::FocusIn) exitFocusIn(static_cast<QFocusEvent*>(event));
+        else if (event->type() == QEvent::FocusOut) exitFocusOut(static_cast<QFocusEvent*>(event));
+    }
+    return ui::DBRadioGroup::eventFilter(watched, event);
+}
+
+// ---- construction ---------------------------------------------------------------------------------
+
+TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* owner, db::DataSource* dsMainTable,
+                                                                     db::Query* qEmpresa)
+    : TF_DetailGrid5(owner), DS_MainTable(dsMainTable), Q_Empresa(qEmpresa), owner_(owner)
+{
+    setObjectName(QStringLiteral("F_ProgramacaoOrdemProducaoDetalhe"));
+    siLang_F_ProgramacaoOrdemProducaoDetalhe = new ui::Translator(this);
+    siLang_F_ProgramacaoOrdemProducaoDetalhe->setObjectName(QStringLiteral("siLang_F_ProgramacaoOrdemProducaoDetalhe"));
+
+    // The toolbar, in the order of its tags.
+    ui::setTag(B_Novo, 1);
+    ui::setTag(B_Grava, 2);
+    ui::setTag(B_Sair, 3);
+    Separador1 = Panel_ToolBar->addSeparator(QStringLiteral("Separador1"), 8, 4);
+    B_Fechar = Panel_ToolBar->addButton(QStringLiteral("B_Fechar"), QStringLiteral("&Fechar"), {}, 7);
+    b_encerrarOpTendal = Panel_ToolBar->addButton(QStringLiteral("b_encerrarOpTendal"),
+                                                  QStringLiteral("Encerrar Produção"), {}, 8);
+    B_LiberarProgramacao = Panel_ToolBar->addButton(QStringLiteral("B_LiberarProgramacao"),
+                                                    QStringLiteral("Liberar OP"), {}, 9);
+
+    // The base's save commands, with this screen's additions.
+    QObject::disconnect(B_Novo, &QAbstractButton::clicked, this, nullptr);
+    QObject::disconnect(B_Grava, &QAbstractButton::clicked, this, nullptr);
+    QObject::disconnect(B_Sair, &QAbstractButton::clicked, this, nullptr);
+    ui::connect(B_Novo, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick);
+    ui::connect(B_Grava, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_GravaClick);
+    ui::connect(B_Sair, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_SairClick);
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    criaCabecalho();
+    layout->addWidget(Panel1);
+    criaAbas();
+    layout->addWidget(PageControl1, 1);
+    criaDadosAuxiliares();
+    traduz();
+
+    FirstTabField = DBEdit4;
+    setFixedSize(kLarguraTela, kAlturaTela);
+
+    // The close, release and end-of-production commands of the toolbar arrive with their work.
+    for (QObject* c : std::initializer_list<QObject*>{B_Fechar, b_encerrarOpTendal, B_LiberarProgramacao}) {
+        c->setProperty(kPendente, true);
+        HabilitaComando(c, true);
+    }
+    OrganizaBotoes(Panel_ToolBar->toolBar());
+}
+
+TF_ProgramacaoOrdemProducaoDetalhe::~TF_ProgramacaoOrdemProducaoDetalhe() = default;
+
+void TF_ProgramacaoOrdemProducaoDetalhe::criaCabecalho()
+{
+    Panel1 = new QWidget(clientArea());
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(kAlturaCabecalho);
+    db::DataSource* ds = DS_MainTable;
+
+    // The order's number, opening, end and closing, and its situation.
+    lblOrdemProducao = rotulo(Panel1, QStringLiteral("lblOrdemProducao"), 8, 4);
+    DBText4 = bound(new DBText(Panel1), QStringLiteral("DBText4"), ds, QStringLiteral("ID_TABELA_PCP"));
+    DBText4->setGeometry(8, 19, 130, 24);
+    QFont grande = DBText4->font();
+    grande.setPointSize(grande.pointSize() + 5);
+    grande.setBold(true);
+    DBText4->setFont(grande);
+    DBText4->setStyleSheet(QStringLiteral("color: navy;"));
+    lblDataAbertura = rotulo(Panel1, QStringLiteral("lblDataAbertura"), 150, 4);
+    DBText6 = bound(new DBText(Panel1), QStringLiteral("DBText6"), ds, QStringLiteral("DATA_ABERTURA"));
+    DBText6->setGeometry(150, 22, 150, 18);
+    lblEncerramento = rotulo(Panel1, QStringLiteral("lblEncerramento"), 310, 4);
+    lblFechamento = rotulo(Panel1, QStringLiteral("lblFechamento"), 460, 4);
+
+    lblCor = new QLabel(Panel1);
+    lblCor->setObjectName(QStringLiteral("lblCor"));
+    lblCor->setGeometry(770, 8, 220, 32);
+    lblCor->setAutoFillBackground(true);
+    DBText7 = bound(new DBText(lblCor), QStringLiteral("DBText7"), ds, QStringLiteral("SITUACAO_TABELA_PCP"));
+    DBText7->setGeometry(0, 0, 220, 32);
+    DBText7->setAlignment(Qt::AlignCenter);
+    QFont negrito = DBText7->font();
+    negrito.setBold(true);
+    negrito.setPointSize(negrito.pointSize() + 2);
+    DBText7->setFont(negrito);
+
+    // The line, description, schedule date, priority and family.
+    lblLinha = rotulo(Panel1, QStringLiteral("lblLinha"), 8, 56);
+    DBEdit6 = bound(new ui::DBEdit(Panel1), QStringLiteral("DBEdit6"), ds, QStringLiteral("ID_LINHA_PRODUCAO"));
+    DBEdit6->setGeometry(100, 52, 60, 22);
+    b_linha = new ui::ToolButton(Panel1);
+    b_linha->setObjectName(QStringLiteral("b_linha"));
+    b_linha->setText(QStringLiteral("..."));
+    b_linha->setGeometry(162, 52, 24, 22);
+    DBText8 = bound(new DBText(Panel1), QStringLiteral("DBText8"), ds, QStringLiteral("DESCRICAO_LINHA"));
+    DBText8->setGeometry(192, 54, 370, 18);
+    DBText8->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+
+    lblDescricao = rotulo(Panel1, QStringLiteral("lblDescricao"), 8, 84);
+    DBEdit4 = bound(new ui::DBEdit(Panel1), QStringLiteral("DBEdit4"), ds, QStringLiteral("DESCRICAO"));
+    DBEdit4->setGeometry(100, 80, 460, 22);
+    DBEdit4->setValidator(new MaiusculasValidator(DBEdit4));
+
+    lblProgramacao = rotulo(Panel1, QStringLiteral("lblProgramacao"), 8, 112);
+    AdrockDBDateTimeEdit1 = bound(new ui::DBDateEdit(Panel1), QStringLiteral("AdrockDBDateTimeEdit1"), ds,
+                                  QStringLiteral("DATA_PROGRAMACAO"));
+    AdrockDBDateTimeEdit1->setGeometry(100, 108, 110, 22);
+
+    pnlRecepcaoProdutos = new QWidget(Panel1);
+    pnlRecepcaoProdutos->setObjectName(QStringLiteral("pnlRecepcaoProdutos"));
+    pnlRecepcaoProdutos->setGeometry(222, 106, 340, 26);
+    lblRecepcaoProduto = rotulo(pnlRecepcaoProdutos, QStringLiteral("lblRecepcaoProduto"), 0, 6);
+    DBEditRecepcaoProdiuto = bound(new ui::DBEdit(pnlRecepcaoProdutos), QStringLiteral("DBEditRecepcaoProdiuto"), ds,
+                                   QStringLiteral("ID_RECEPCAO_PRODUTO"));
+    DBEditRecepcaoProdiuto->setGeometry(118, 2, 60, 22);
+    b_pesquisarecepcao = new ui::ToolButton(pnlRecepcaoProdutos);
+    b_pesquisarecepcao->setObjectName(QStringLiteral("b_pesquisarecepcao"));
+    b_pesquisarecepcao->setText(QStringLiteral("..."));
+    b_pesquisarecepcao->setGeometry(180, 2, 24, 22);
+    DBTextRecepcaoProdutos = bound(new DBText(pnlRecepcaoProdutos), QStringLiteral("DBTextRecepcaoProdutos"), ds,
+                                   QStringLiteral("NOME_FORNECEDOR"));
+    DBTextRecepcaoProdutos->setGeometry(208, 4, 132, 18);
+
+    lblPrioridade = rotulo(Panel1, QStringLiteral("lblPrioridade"), 8, 140);
+    DBEdit5 = bound(new ui::DBEdit(Panel1), QStringLiteral("DBEdit5"), ds, QStringLiteral("PRIORIDADE"));
+    DBEdit5->setGeometry(100, 136, 60, 22);
+
+    lblFamilia = rotulo(Panel1, QStringLiteral("lblFamilia"), 8, 163);
+    DBEdit1 = bound(new ui::DBEdit(Panel1), QStringLiteral("DBEdit1"), ds, QStringLiteral("CODIGO_FAMILIA"));
+    DBEdit1->setGeometry(100, 159, 60, 22);
+    b_familia = new ui::ToolButton(Panel1);
+    b_familia->setObjectName(QStringLiteral("b_familia"));
+    b_familia->setText(QStringLiteral("..."));
+    b_familia->setGeometry(162, 159, 24, 22);
+    DBText1 = bound(new DBText(Panel1), QStringLiteral("DBText1"), ds, QStringLiteral("DESCRICAO_FAMILIA"));
+    DBText1->setGeometry(192, 161, 370, 18);
+    DBText1->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+
+    // Right: operation, justification, slaughter lot on labels, shifts.
+    cxDBRadioGroup1 = bound(new TcxDBRadioGroup(Panel1), QStringLiteral("cxDBRadioGroup1"), ds,
+                            QStringLiteral("OPERACAO"));
+    cxDBRadioGroup1->setColumns(3);
+    cxDBRadioGroup1->setGeometry(580, 40, 410, 54);
+
+    lblJustificativa = rotulo(Panel1, QStringLiteral("lblJustificativa"), 580, 98);
+    DBMemo1 = bound(new ui::DBMemo(Panel1), QStringLiteral("DBMemo1"), ds, QStringLiteral("JUSTIFICATIVA_REPROCESSO"));
+    DBMemo1->setGeometry(670, 96, 320, 38);
+
+    pnlLoteAbateEtiqueta = new QWidget(Panel1);
+    pnlLoteAbateEtiqueta->setObjectName(QStringLiteral("pnlLoteAbateEtiqueta"));
+    pnlLoteAbateEtiqueta->setGeometry(580, 136, 410, 22);
+    DBCheckBoxObrigatorioLoteAbate = bound(new ui::DBCheckBox(pnlLoteAbateEtiqueta),
+                                           QStringLiteral("DBCheckBoxObrigatorioLoteAbate"), ds,
+                                           QStringLiteral("LOTE_ABATE_ETIQUETA"));
+    DBCheckBoxObrigatorioLoteAbate->setValueChecked(QStringLiteral("1"));
+    DBCheckBoxObrigatorioLoteAbate->setValueUnchecked(QStringLiteral("0"));
+    DBCheckBoxObrigatorioLoteAbate->setGeometry(0, 1, 410, 20);
+
+    pnlTurnoProducao = new QWidget(Panel1);
+    pnlTurnoProducao->setObjectName(QStringLiteral("pnlTurnoProducao"));
+    pnlTurnoProducao->setGeometry(580, 158, 410, 22);
+    auto* lblTurnos = rotulo(pnlTurnoProducao, QStringLiteral("lblTurnos"), 0, 3);
+    siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(lblTurnos, {"Turnos:", "Turnos:", "Shifts:"});
+    ui::DBCheckBox** turnos[] = {&chkTurno1, &chkTurno2, &chkTurno3, &chkTurno4};
+    for (int i = 0; i < 4; ++i) {
+        auto* c = bound(new ui::DBCheckBox(pnlTurnoProducao), QStringLiteral("chkTurno%1").arg(i + 1), ds,
+                        QStringLiteral("TURNO%1").arg(i + 1));
+        c->setText(QStringLiteral("%1o.").arg(i + 1));
+        c->setGeometry(60 + i * 60, 1, 56, 20);
+        *turnos[i] = c;
+        ui::connect(c, &QAbstractButton::clicked, this, [this, i] { chkTurnoClick(i + 1); });
+    }
+
+    // Exits and searches.
+    cxDBRadioGroup1->onExit = [this](QWidget* s) { cxDBRadioGroup1Exit(s); };
+    DBEdit6->onExit = [this](QWidget* s) { DBEdit6Exit(s); };
+    DBEdit1->onExit = [this](QWidget* s) { DBEdit1Exit(s); };
+    AdrockDBDateTimeEdit1->onExit = [this](QWidget* s) { AdrockDBDateTimeEdit1Exit(s); };
+    DBEditRecepcaoProdiuto->onExit = [this](QWidget* s) { DBEditRecepcaoProdiutoExit(s); };
+    // F3 in a code field opens its search (only while its button is enabled).
+    SearchKey::bind(DBEdit6, b_linha);
+    SearchKey::bind(DBEdit1, b_familia);
+    SearchKey::bind(DBEditRecepcaoProdiuto, b_pesquisarecepcao);
+    ui::connect(b_linha, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::b_linhaClick);
+    ui::connect(b_familia, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::b_familiaClick);
+    ui::connect(b_pesquisarecepcao, &QAbstractButton::clicked, this,
+                &TF_ProgramacaoOrdemProducaoDetalhe::b_pesquisarecepcaoClick);
+    ui::connect(DBCheckBoxObrigatorioLoteAbate, &QAbstractButton::clicked, this,
+                &TF_ProgramacaoOrdemProducaoDetalhe::DBCheckBoxObrigatorioLoteAbateClick);
+}
+
+namespace {
+
+// A page with a grid filling it and a column of commands on its right.
+QWidget* paginaComGrid(QTabWidget* tabs, const QString& name, ui::GridView*& grid, const QString& gridName,
+                       QWidget*& commands)
+{
+    auto* page = new QWidget(tabs);
+    page->setObjectName(name);
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(4, 4, 4, 4);
+    grid = new ui::GridView(page);
+    grid->setObjectName(gridName);
+    l->addWidget(grid, 1);
+    commands = new QWidget(page);
+    commands->setObjectName(name + QStringLiteral("_Comandos"));
+    auto* c = new QVBoxLayout(commands);
+    c->setContentsMargins(4, 0, 0, 0);
+    c->setSpacing(2);
+    c->addStretch(1);
+    l->addWidget(commands);
+    return page;
+}
+
+ui::ToolButton* comando(QWidget* commands, const QString& name, const QString& caption, const QString& hint = {})
+{
+    auto* b = new ui::ToolButton(commands);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setMinimumWidth(150);
+    auto* l = static_cast<QVBoxLayout*>(commands->layout());
+    l->insertWidget(l->count() - 1, b);
+    return b;
+}
+
+// Columns of a grid whose data set is attached with its work: captions only, by field.
+void colunas(ui::GridView* grid, db::DataSource* source, const QList<QPair<QString, QString>>& cols)
+{
+    grid->setDataSource(source);
+    for (const auto& c : cols) grid->model()->addColumn(c.first, c.second, c.second.size() * 8 + 24);
+}
+
+} // namespace
+
+void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
+{
+    PageControl1 = new QTabWidget(clientArea());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    QWidget* cmd = nullptr;
+
+    // Mix of cuts.
+    TabMixCorte = paginaComGrid(PageControl1, QStringLiteral("TabMixCorte"), cxGridMixCorte,
+                                QStringLiteral("cxGridMixCorte"), cmd);
+    DS_MixCorte = new db::DataSource(this);
+    DS_MixCorte->setObjectName(QStringLiteral("DS_MixCorte"));
+    colunas(cxGridMixCorte, DS_MixCorte,
+            {{"ID_MIX_CORTE", "Código"}, {"DESCRICAO_MIX_CORTE", "Descrição"}, {"QUANTIDADE_PROGRAMADA", "Programado"}});
+    SpeedButton4 = comando(cmd, QStringLiteral("SpeedButton4"), QStringLiteral("Inclui Mix"), QStringLiteral("Inclui Mix Corte"));
+    SpeedButton6 = comando(cmd, QStringLiteral("SpeedButton6"), QStringLiteral("Exclui Mix"), QStringLiteral("Exclui Mix Corte"));
+    PageControl1->addTab(TabMixCorte, QStringLiteral("Mix Corte "));
+
+    // Items to produce.
+    TabItensProduzir = paginaComGrid(PageControl1, QStringLiteral("TabItensProduzir"), cxGrid1DBBandedTableView1,
+                                     QStringLiteral("cxGrid1DBBandedTableView1"), cmd);
+    DS_ItemTabelaPCP = new db::DataSource(this);
+    DS_ItemTabelaPCP->setObjectName(QStringLiteral("DS_ItemTabelaPCP"));
+    colunas(cxGrid1DBBandedTableView1, DS_ItemTabelaPCP,
+            {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
+             {"UNIDADE", "Und"}, {"ID_ORDEM_VENDA", "Ordem Venda"}, {"TOTAL_ALOCADO", "Programado"},
+             {"SALDO_CONTRATO", "A Programar"}, {"QUANTIDADE_PRODUZIR", "Quantidade"}, {"SIF", "SIF"},
+             {"TURNO1", "1o."}, {"TURNO2", "2o."}, {"TURNO3", "3o."}, {"TURNO4", "4o."}});
+    cxGrid1DBBandedTableView1->model()->setColumnVisible(0, false);
+    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Item"), 1, 3);
+    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Ordem de Venda"), 4, 6);
+    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Quantidade"), 7, 8);
+    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Turno"), 9, 12);
+    for (int c = 9; c <= 12; ++c) cxGrid1DBBandedTableView1->model()->setCheckBox(c);
+    b_addItem = comando(cmd, QStringLiteral("b_addItem"), QStringLiteral("Inclui Item"));
+    b_modificaItem = comando(cmd, QStringLiteral("b_modificaItem"), QStringLiteral("Altera Item"));
+    b_excluiItem = comando(cmd, QStringLiteral("b_excluiItem"), QStringLiteral("Exclui Item"));
+    btnAlterarTara = comando(cmd, QStringLiteral("btnAlterarTara"), QStringLiteral("Alterar Tara"),
+                             QStringLiteral("Alterar Tara da Caixa"));
+    b_imprime_etiqueta = comando(cmd, QStringLiteral("b_imprime_etiqueta"), QStringLiteral("Imprime Etiqueta"),
+                                 QStringLiteral("Imprime Etiqueta de Identificação"));
+    btnSelecionarTodos = comando(cmd, QStringLiteral("btnSelecionarTodos"), QStringLiteral("Selecionar Todos"));
+    btnDesmarcarTodos = comando(cmd, QStringLiteral("btnDesmarcarTodos"), QStringLiteral("Desmarcar Todos"));
+    btnInverterSelecao = comando(cmd, QStringLiteral("btnInverterSelecao"), QStringLiteral("Inverter Seleção"));
+    PageControl1->addTab(TabItensProduzir, QStringLiteral("I&tens a Produzir"));
+
+    // Raw material, with the manual weighings below.
+    TabMateriaPrima = new QWidget(PageControl1);
+    TabMateriaPrima->setObjectName(QStringLiteral("TabMateriaPrima"));
+    {
+        auto* v = new QVBoxLayout(TabMateriaPrima);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* top = paginaComGrid(PageControl1, QStringLiteral("pnlMateriaPrima"), cxGrid3DBTableView1,
+                                  QStringLiteral("cxGrid3DBTableView1"), cmd);
+        top->setParent(TabMateriaPrima);
+        v->addWidget(top, 3);
+        DS_MateriaPrima = new db::DataSource(this);
+        DS_MateriaPrima->setObjectName(QStringLiteral("DS_MateriaPrima"));
+        colunas(cxGrid3DBTableView1, DS_MateriaPrima,
+                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Código"}, {"DESCRICAO_PRODUTO", "Descrição Produto"},
+                 {"QUANTIDADE", "Quantidade"}, {"CODIGO_UNIDADE_MEDIDA", "Und."},
+                 {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem"}, {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura"},
+                 {"DESCRICAO_LOTE", "Descrição Lote"}, {"DESCRICAO_PROCEDENCIA", "Procedência"},
+                 {"DATA_ABATE", "Data Abate"}, {"PLACA", "Placa"}, {"OBSERVACAO", "Observação"},
+                 {"ID_RECEPCAO_PRODUTO", "Código Recepção"}, {"NOME_FORNECEDOR", "Fornecedor"},
+                 {"NOME_PECUARISTA", "Pecuarista"}});
+        cxGrid3DBTableView1->model()->setColumnVisible(0, false);
+        cxGrid3DBTableView1->setReadOnly(true);
+        b_addMateria = comando(cmd, QStringLiteral("b_addMateria"), QStringLiteral("Inclui Matéria-Prima"));
+        b_modificaMateria = comando(cmd, QStringLiteral("b_modificaMateria"), QStringLiteral("Altera Matéria-Prima"));
+        b_excluiMateria = comando(cmd, QStringLiteral("b_excluiMateria"), QStringLiteral("Exclui Matéria-Prima"));
+        pnlAtualizaMateriaPrima = new QWidget(cmd);
+        pnlAtualizaMateriaPrima->setObjectName(QStringLiteral("pnlAtualizaMateriaPrima"));
+        auto* pl = new QVBoxLayout(pnlAtualizaMateriaPrima);
+        pl->setContentsMargins(0, 8, 0, 0);
+        B_AtualizaMateriaPrima = new ui::ToolButton(pnlAtualizaMateriaPrima);
+        B_AtualizaMateriaPrima->setObjectName(QStringLiteral("B_AtualizaMateriaPrima"));
+        B_AtualizaMateriaPrima->setText(QStringLiteral("&Atualizar Matéria-Prima"));
+        pl->addWidget(B_AtualizaMateriaPrima);
+        static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlAtualizaMateriaPrima);
+
+        gbMateriaPrimaManual = new QGroupBox(TabMateriaPrima);
+        gbMateriaPrimaManual->setObjectName(QStringLiteral("gbMateriaPrimaManual"));
+        auto* gl = new QHBoxLayout(gbMateriaPrimaManual);
+        cxGridMateriaPrimaManual = new ui::GridView(gbMateriaPrimaManual);
+        cxGridMateriaPrimaManual->setObjectName(QStringLiteral("cxGridMateriaPrimaManual"));
+        DS_MateriaPrimaManual = new db::DataSource(this);
+        DS_MateriaPrimaManual->setObjectName(QStringLiteral("DS_MateriaPrimaManual"));
+        colunas(cxGridMateriaPrimaManual, DS_MateriaPrimaManual,
+                {{"PROCESSO", "Processo"}, {"ID_TABELA_PCP", "OP"}, {"NUMERO_LOTE", "Lote"},
+                 {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"NUMERO", "Número"},
+                 {"PESO", "Peso"}});
+        cxGridMateriaPrimaManual->model()->setColumnVisible(0, false);
+        gl->addWidget(cxGridMateriaPrimaManual, 1);
+        auto* mc = new QWidget(gbMateriaPrimaManual);
+        auto* ml = new QVBoxLayout(mc);
+        ml->setContentsMargins(4, 0, 0, 0);
+        ml->addStretch(1);
+        btnAdicionaMateriaPrimaManual = comando(mc, QStringLiteral("btnAdicionaMateriaPrimaManual"),
+                                                QStringLiteral("Adiciona Pesagem"));
+        btnExcluiMateriaPrimaManual = comando(mc, QStringLiteral("btnExcluiMateriaPrimaManual"),
+                                              QStringLiteral("Exclui Pesagem"));
+        gl->addWidget(mc);
+        v->addWidget(gbMateriaPrimaManual, 2);
+    }
+    PageControl1->addTab(TabMateriaPrima, QStringLiteral("&Matéria-Prima"));
+
+    // Slaughter schedule of the order's date, company and family (read only).
+    TabEscalaAbate = new QWidget(PageControl1);
+    TabEscalaAbate->setObjectName(QStringLiteral("TabEscalaAbate"));
+    {
+        auto* l = new QVBoxLayout(TabEscalaAbate);
+        l->setContentsMargins(4, 4, 4, 4);
+        cxGridEscalaAbate = new ui::GridView(TabEscalaAbate);
+        cxGridEscalaAbate->setObjectName(QStringLiteral("cxGridEscalaAbate"));
+        l->addWidget(cxGridEscalaAbate);
+    }
+    PageControl1->addTab(TabEscalaAbate, QStringLiteral("Esc&ala Abate"));
+
+    // Inputs, and inputs of joint production (same data set).
+    tbInsumos = paginaComGrid(PageControl1, QStringLiteral("tbInsumos"), cxGridDBTableView1,
+                              QStringLiteral("cxGridDBTableView1"), cmd);
+    DS_Insumos = new db::DataSource(this);
+    DS_Insumos->setObjectName(QStringLiteral("DS_Insumos"));
+    const QList<QPair<QString, QString>> colunasInsumos = {
+        {"PROCESSO", "Processo"}, {"PRODUTO", "Produto"}, {"DESCRICAO_MATERIAL", "Descrição"},
+        {"CODIGO_UNIDADE_MEDIDA", "Und"}, {"ESPECIE", "Espécie"}, {"DESCARTAR", "Descartar"},
+        {"REQUISICAO", "Requisição"}, {"INSUMO_RASTREADO", "Rastreado"}, {"CONSUMO_PREVISTO", "Consumo Previsto"},
+        {"CONSUMO_TEORICO", "Consumo Teórico"}, {"CONSUMO_REAL", "Consumo Real"}};
+    auto preparaInsumos = [&](ui::GridView* g) {
+        colunas(g, DS_Insumos, colunasInsumos);
+        g->model()->setColumnVisible(0, false);
+        g->model()->setColumnVisible(1, false);
+        g->model()->setCheckBox(5);
+        g->model()->setCheckBox(6);
+    };
+    preparaInsumos(cxGridDBTableView1);
+    b_adicionarInsumo = comando(cmd, QStringLiteral("b_adicionarInsumo"), QStringLiteral("Adiciona Insumo"));
+    b_AtualizaInsumos = comando(cmd, QStringLiteral("b_AtualizaInsumos"), QStringLiteral("&Atualizar Insumos"));
+    b_excluirInsumo = comando(cmd, QStringLiteral("b_excluirInsumo"), QStringLiteral("Exclui Insumo"));
+    pnlEncerramentoInsumos = new QWidget(cmd);
+    pnlEncerramentoInsumos->setObjectName(QStringLiteral("pnlEncerramentoInsumos"));
+    {
+        auto* pl = new QVBoxLayout(pnlEncerramentoInsumos);
+        pl->setContentsMargins(0, 8, 0, 0);
+        auto* lbl = new QLabel(pnlEncerramentoInsumos);
+        lbl->setObjectName(QStringLiteral("lblEncerramentoInsumos"));
+        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(lbl, {"Encerramento", "Cierre", "Closing"});
+        pl->addWidget(lbl);
+        cmbSituacaoParcial = new ui::DBLookupComboBox(pnlEncerramentoInsumos);
+        cmbSituacaoParcial->setObjectName(QStringLiteral("cmbSituacaoParcial"));
+        pl->addWidget(cmbSituacaoParcial);
+    }
+    static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlEncerramentoInsumos);
+    PageControl1->addTab(tbInsumos, QStringLiteral("&Outros Insumos"));
+
+    tbOutrosInsumosConjunto = paginaComGrid(PageControl1, QStringLiteral("tbOutrosInsumosConjunto"),
+                                            grdOutrosInsumosProdConjunto, QStringLiteral("grdOutrosInsumosProdConjunto"),
+                                            cmd);
+    preparaInsumos(grdOutrosInsumosProdConjunto);
+    btnAddInsumosProdConjunta = comando(cmd, QStringLiteral("btnAddInsumosProdConjunta"), QStringLiteral("Adiciona Insumo"));
+    btnAtualizarInsumosProdConjunta = comando(cmd, QStringLiteral("btnAtualizarInsumosProdConjunta"),
+                                              QStringLiteral("&Atualizar Insumos"));
+    btnExcluirInsumosProdConjunta = comando(cmd, QStringLiteral("btnExcluirInsumosProdConjunta"),
+                                            QStringLiteral("Exclui Insumo"));
+    pnlEncerramentoInsumosConjunta = new QWidget(cmd);
+    pnlEncerramentoInsumosConjunta->setObjectName(QStringLiteral("pnlEncerramentoInsumosConjunta"));
+    {
+        auto* pl = new QVBoxLayout(pnlEncerramentoInsumosConjunta);
+        pl->setContentsMargins(0, 8, 0, 0);
+        auto* lbl = new QLabel(pnlEncerramentoInsumosConjunta);
+        lbl->setObjectName(QStringLiteral("lblEncerramentoInsumosConjunta"));
+        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(lbl, {"Encerramento", "Cierre", "Closing"});
+        pl->addWidget(lbl);
+        cmbEncerramentoProdConjunta = new ui::DBLookupComboBox(pnlEncerramentoInsumosConjunta);
+        cmbEncerramentoProdConjunta->setObjectName(QStringLiteral("cmbEncerramentoProdConjunta"));
+        pl->addWidget(cmbEncerramentoProdConjunta);
+    }
+    static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlEncerramentoInsumosConjunta);
+    PageControl1->addTab(tbOutrosInsumosConjunto, QStringLiteral("Outros Insumos (Prod. Conjunta)"));
+
+    // Closing: produced items (manual above, automatic below) and consumed raw material.
+    tbFechamento = new QWidget(PageControl1);
+    tbFechamento->setObjectName(QStringLiteral("tbFechamento"));
+    {
+        auto* h = new QHBoxLayout(tbFechamento);
+        h->setContentsMargins(4, 4, 4, 4);
+        pgFechamento = new QTabWidget(tbFechamento);
+        pgFechamento->setObjectName(QStringLiteral("pgFechamento"));
+        auto* produzidos = new QSplitter(Qt::Vertical, pgFechamento);
+        produzidos->setObjectName(QStringLiteral("tbItensProduzidos"));
+        cxTableViewFechamentoManual = new ui::GridView(produzidos);
+        cxTableViewFechamentoManual->setObjectName(QStringLiteral("cxTableViewFechamentoManual"));
+        DS_FechamentoManual = new db::DataSource(this);
+        DS_FechamentoManual->setObjectName(QStringLiteral("DS_FechamentoManual"));
+        colunas(cxTableViewFechamentoManual, DS_FechamentoManual,
+                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
+                 {"QUANTIDADE_PRODUZIDA", "Quantidade"}, {"PECAS_PRODUZIDAS", "Peças"}});
+        cxTableViewFechamentoAutomatico = new ui::GridView(produzidos);
+        cxTableViewFechamentoAutomatico->setObjectName(QStringLiteral("cxTableViewFechamentoAutomatico"));
+        DS_FechamentoAutomatico = new db::DataSource(this);
+        DS_FechamentoAutomatico->setObjectName(QStringLiteral("DS_FechamentoAutomatico"));
+        colunas(cxTableViewFechamentoAutomatico, DS_FechamentoAutomatico,
+                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
+                 {"QUANTIDADE_PRODUZIDA", "Quantidade"}, {"PECAS_PRODUZIDAS", "Peças"}});
+        for (ui::GridView* g : {cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico})
+            g->model()->setColumnVisible(0, false);
+        pgFechamento->addTab(produzidos, QStringLiteral("Itens Produzidos"));
+        cxGridMPConsumida = new ui::GridView(pgFechamento);
+        cxGridMPConsumida->setObjectName(QStringLiteral("cxGridMPConsumida"));
+        DS_MPConsumida = new db::DataSource(this);
+        DS_MPConsumida->setObjectName(QStringLiteral("DS_MPConsumida"));
+        colunas(cxGridMPConsumida, DS_MPConsumida,
+                {{"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"QUANTIDADE", "Quantidade"},
+                 {"PESO", "Peso"}});
+        pgFechamento->addTab(cxGridMPConsumida, QStringLiteral("Matéria-Prima Consumida"));
+        h->addWidget(pgFechamento, 1);
+        cmd = new QWidget(tbFechamento);
+        cmd->setObjectName(QStringLiteral("pnlBotoesFechamento"));
+        auto* c = new QVBoxLayout(cmd);
+        c->setContentsMargins(4, 0, 0, 0);
+        c->addStretch(1);
+        h->addWidget(cmd);
+        b_EncerrarFechamento = comando(cmd, QStringLiteral("b_EncerrarFechamento"), QStringLiteral("&Encerrar Produção"),
+                                       QStringLiteral("Encerrar/Reativar Produção"));
+        SpeedButton2 = comando(cmd, QStringLiteral("SpeedButton2"), QStringLiteral("Consumo Insumos"),
+                               QStringLiteral("Fechar/Reabri Consumo de Insumos"));
+    }
+    PageControl1->addTab(tbFechamento, QStringLiteral("Fe&chamento"));
+
+    // External processing: the outside firm, shipments and returns.
+    tb_BeneficiamentoEx = new QWidget(PageControl1);
+    tb_BeneficiamentoEx->setObjectName(QStringLiteral("tb_BeneficiamentoEx"));
+    {
+        auto* v = new QVBoxLayout(tb_BeneficiamentoEx);
+        v->setContentsMargins(4, 4, 4, 4);
+        auto* topo = new QWidget(tb_BeneficiamentoEx);
+        topo->setObjectName(QStringLiteral("pnlEntidadeTerceira"));
+        topo->setFixedHeight(28);
+        lblEntidadeTerceira = rotulo(topo, QStringLiteral("lblEntidadeTerceira"), 0, 6);
+        edtEntidadeTerceira = bound(new ui::DBEdit(topo), QStringLiteral("edtEntidadeTerceira"), DS_MainTable,
+                                    QStringLiteral("CODIGO_ENTIDADE_TERC"));
+        edtEntidadeTerceira->setGeometry(110, 2, 70, 22);
+        btnEntidadeTerceira = new ui::ToolButton(topo);
+        btnEntidadeTerceira->setObjectName(QStringLiteral("btnEntidadeTerceira"));
+        btnEntidadeTerceira->setText(QStringLiteral("..."));
+        btnEntidadeTerceira->setGeometry(182, 2, 24, 22);
+        txtEntidadeTerceira = bound(new DBText(topo), QStringLiteral("txtEntidadeTerceira"), DS_MainTable,
+                                    QStringLiteral("NOME_FANTASIA"));
+        txtEntidadeTerceira->setGeometry(212, 4, 400, 18);
+        txtEntidadeTerceira->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+        v->addWidget(topo);
+        auto* grids = new QHBoxLayout;
+        v->addLayout(grids, 1);
+        auto* gbRemessa = new QGroupBox(tb_BeneficiamentoEx);
+        gbRemessa->setObjectName(QStringLiteral("gbRemessa"));
+        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(gbRemessa, {"Remessas", "Envíos", "Shipments"});
+        auto* rl = new QVBoxLayout(gbRemessa);
+        cxGridRemessa = new ui::GridView(gbRemessa);
+        cxGridRemessa->setObjectName(QStringLiteral("cxGridRemessa"));
+        DS_Remessa = new db::DataSource(this);
+        DS_Remessa->setObjectName(QStringLiteral("DS_Remessa"));
+        colunas(cxGridRemessa, DS_Remessa,
+                {{"NUMERO_NOTA", "Nota Fiscal"}, {"DATA_EMISSAO", "Emissão"}, {"VALOR_TOTAL", "Valor"}});
+        rl->addWidget(cxGridRemessa, 1);
+        auto* rb = new QHBoxLayout;
+        btnAdicionaRemessa = new ui::ToolButton(gbRemessa);
+        btnAdicionaRemessa->setObjectName(QStringLiteral("btnAdicionaRemessa"));
+        btnAdicionaRemessa->setText(QStringLiteral("Adiciona"));
+        btnExcluiRemessa = new ui::ToolButton(gbRemessa);
+        btnExcluiRemessa->setObjectName(QStringLiteral("btnExcluiRemessa"));
+        btnExcluiRemessa->setText(QStringLiteral("Exclui"));
+        rb->addWidget(btnAdicionaRemessa);
+        rb->addWidget(btnExcluiRemessa);
+        rb->addStretch(1);
+        rl->addLayout(rb);
+        grids->addWidget(gbRemessa, 1);
+        auto* gbRetorno = new QGroupBox(tb_BeneficiamentoEx);
+        gbRetorno->setObjectName(QStringLiteral("gbRetorno"));
+        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(gbRetorno, {"Retornos", "Retornos", "Returns"});
+        auto* tl = new QVBoxLayout(gbRetorno);
+        cxGridRetorno = new ui::GridView(gbRetorno);
+        cxGridRetorno->setObjectName(QStringLiteral("cxGridRetorno"));
+        DS_Retorno = new db::DataSource(this);
+        DS_Retorno->setObjectName(QStringLiteral("DS_Retorno"));
+        colunas(cxGridRetorno, DS_Retorno,
+                {{"NUMERO_NOTA", "Nota Fiscal"}, {"DATA_EMISSAO", "Emissão"}, {"TIPO_RETORNO", "Tipo Retorno"}});
+        tl->addWidget(cxGridRetorno, 1);
+        auto* tb = new QHBoxLayout;
+        btnAdicionaRetorno = new ui::ToolButton(gbRetorno);
+        btnAdicionaRetorno->setObjectName(QStringLiteral("btnAdicionaRetorno"));
+        btnAdicionaRetorno->setText(QStringLiteral("Adiciona"));
+        btnExcluiRetorno = new ui::ToolButton(gbRetorno);
+        btnExcluiRetorno->setObjectName(QStringLiteral("btnExcluiRetorno"));
+        btnExcluiRetorno->setText(QStringLiteral("Exclui"));
+        tb->addWidget(btnAdicionaRetorno);
+        tb->addWidget(btnExcluiRetorno);
+        tb->addStretch(1);
+        tl->addLayout(tb);
+        grids->addWidget(gbRetorno, 1);
+    }
+    PageControl1->addTab(tb_BeneficiamentoEx, QStringLiteral("Beneficiamento Externo"));
+
+    // Leftovers: raw-material rows marked as leftovers.
+    TabSobra = paginaComGrid(PageControl1, QStringLiteral("TabSobra"), grdSobras, QStringLiteral("grdSobras"), cmd);
+    colunas(grdSobras, DS_MateriaPrima,
+            {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Código"}, {"DESCRICAO_PRODUTO", "Descrição Produto"},
+             {"QUANTIDADE", "Quantidade"}, {"CODIGO_UNIDADE_MEDIDA", "Und."},
+             {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem"}, {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura"},
+             {"DESCRICAO_LOTE", "Descrição Lote"}, {"DESCRICAO_PROCEDENCIA", "Procedência"},
+             {"DATA_ABATE", "Data Abate"}, {"PLACA", "Placa"}});
+    grdSobras->model()->setColumnVisible(0, false);
+    grdSobras->setReadOnly(true);
+    btnAdicionaSobra = comando(cmd, QStringLiteral("btnAdicionaSobra"), QStringLiteral("Inclui Matéria-Prima"));
+    btnAlteraSobra = comando(cmd, QStringLiteral("btnAlteraSobra"), QStringLiteral("Altera Matéria-Prima"));
+    btnExcluiSobra = comando(cmd, QStringLiteral("btnExcluiSobra"), QStringLiteral("Exclui Matéria-Prima"));
+    PageControl1->addTab(TabSobra, QStringLiteral("Sobras"));
+
+    // Menus and double clicks of the grids click their command, which does nothing while disabled.
+    auto menu = [this](ui::GridView* grid, const QString& name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(name);
+        grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid->view(), &QWidget::customContextMenuRequested, m,
+                [m, grid](const QPoint& p) { m->popup(grid->view()->viewport()->mapToGlobal(p)); });
+        return m;
+    };
+    auto item = [](QMenu* m, ui::GridView* grid, const QString& name, const QString& caption, const QKeySequence& key,
+                   QAbstractButton* target) {
+        QAction* a = ui::addMenuItem(m, name, caption, key, target, grid->view());
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        return a;
+    };
+    PopupMenuItens = menu(cxGrid1DBBandedTableView1, QStringLiteral("PopupMenuItens"));
+    AdicionaItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("AdicionaItem1"),
+                         QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), b_addItem);
+    ModificaItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ModificaItem1"),
+                         QStringLiteral("&Modifica"), QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaItem);
+    ExcluiItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ExcluiItem1"),
+                       QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiItem);
+    ImprimirItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ImprimirItem1"),
+                         QStringLiteral("&Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_I), b_imprime_etiqueta);
+    // "Consulta Itens" has no action of its own: shown, never enabled.
+    ConsultaItens1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ConsultaItens1"),
+                          QStringLiteral("&Consulta Itens"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    ConsultaItens1->setEnabled(false);
+
+    PopupMenuMateria = menu(cxGrid3DBTableView1, QStringLiteral("PopupMenuMateria"));
+    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("AdicionaMateria1"), QStringLiteral("&Adiciona"),
+         QKeySequence(Qt::Key_Insert), b_addMateria);
+    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("ModificaMateria1"), QStringLiteral("&Modifica"),
+         QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaMateria);
+    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("ExcluiMateria1"), QStringLiteral("&Exclui"),
+         QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiMateria);
+    PopupMenuSobras = menu(grdSobras, QStringLiteral("PopupMenuSobras"));
+    item(PopupMenuSobras, grdSobras, QStringLiteral("AdicionaSobra1"), QStringLiteral("&Adiciona"),
+         QKeySequence(Qt::Key_Insert), b_addMateria);
+    item(PopupMenuSobras, grdSobras, QStringLiteral("ModificaSobra1"), QStringLiteral("&Modifica"),
+         QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaMateria);
+    item(PopupMenuSobras, grdSobras, QStringLiteral("ExcluiSobra1"), QStringLiteral("&Exclui"),
+         QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiMateria);
+    PopupMenuMateriaManual = menu(cxGridMateriaPrimaManual, QStringLiteral("PopupMenuMateriaManual"));
+    item(PopupMenuMateriaManual, cxGridMateriaPrimaManual, QStringLiteral("AdicionaManual1"),
+         QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), btnAdicionaMateriaPrimaManual);
+    item(PopupMenuMateriaManual, cxGridMateriaPrimaManual, QStringLiteral("ExcluiManual1"), QStringLiteral("&Exclui"),
+         QKeySequence(Qt::CTRL | Qt::Key_Delete), btnExcluiMateriaPrimaManual);
+    PopupMenuInsumos = menu(cxGridDBTableView1, QStringLiteral("PopupMenuInsumos"));
+    AdicionaInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("AdicionaInsumo1"),
+                           QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), b_adicionarInsumo);
+    ModificaInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("ModificaInsumo1"),
+                           QStringLiteral("&Modifica"), QKeySequence(), nullptr);
+    ModificaInsumo1->setVisible(false);
+    ExcluiInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("ExcluiInsumo1"),
+                         QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluirInsumo);
+    PopupMenuInsumosConjunta = menu(grdOutrosInsumosProdConjunto, QStringLiteral("PopupMenuInsumosConjunta"));
+    AdicionaInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
+                                   QStringLiteral("AdicionaInsumoConjunta1"), QStringLiteral("&Adiciona"),
+                                   QKeySequence(Qt::Key_Insert), b_adicionarInsumo);
+    ModificaInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
+                                   QStringLiteral("ModificaInsumoConjunta1"), QStringLiteral("&Modifica"), QKeySequence(),
+                                   nullptr);
+    ModificaInsumoConjunta1->setVisible(false);
+    ExcluiInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
+                                 QStringLiteral("ExcluiInsumoConjunta1"), QStringLiteral("&Exclui"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluirInsumo);
+
+    auto duploClique = [this](ui::GridView* grid, QAbstractButton* target) {
+        ui::connect(grid, &ui::GridView::rowDoubleClicked, this, [target] {
+            if (target->isEnabled()) target->click();
+        });
+    };
+    duploClique(cxGrid1DBBandedTableView1, b_modificaItem);
+    duploClique(cxGrid3DBTableView1, b_modificaMateria);
+    duploClique(grdSobras, btnAlteraSobra);
+
+    // Everything on these tabs works on data sets attached with their work: until then the tabs
+    // show their layout, and their grids and commands stay disabled.
+    const QList<QObject*> pendentes = {
+        cxGridMixCorte, SpeedButton4, SpeedButton6,
+        cxGrid1DBBandedTableView1, b_addItem, b_modificaItem, b_excluiItem, btnAlterarTara, b_imprime_etiqueta,
+        btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao,
+        cxGrid3DBTableView1, b_addMateria, b_modificaMateria, b_excluiMateria, B_AtualizaMateriaPrima,
+        cxGridMateriaPrimaManual, btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual,
+        cxGridDBTableView1, b_adicionarInsumo, b_AtualizaInsumos, b_excluirInsumo, cmbSituacaoParcial,
+        grdOutrosInsumosProdConjunto, btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta,
+        btnExcluirInsumosProdConjunta, cmbEncerramentoProdConjunta,
+        cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico, cxGridMPConsumida, b_EncerrarFechamento,
+        SpeedButton2,
+        edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
+        btnAdicionaRetorno, btnExcluiRetorno,
+        grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
+    for (QObject* o : pendentes) {
+        o->setProperty(kPendente, true);
+        HabilitaComando(o, true);
+    }
+    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
+                            grdOutrosInsumosProdConjunto, cxTableViewFechamentoManual})
+        HabilitaEdicaoGrid(g, true);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
+{
+    auto query = [this](const QString& name, const QString& sql) {
+        auto* q = new db::Query(this);
+        q->setObjectName(name);
+        q->setSql(sql);
+        return q;
+    };
+    Q_Linha = query(QStringLiteral("Q_Linha"),
+                    QStringLiteral("SELECT CODIGO_EMPRESA, LOTE_ABATE_ETIQUETA, LOTE_ABATE_ETIQUETA_OP, "
+                                   "LOTE_ABATE_ETIQUETA_OP_DEFAULT, INFORMAR_QTDE_PECAS, POSSUI_ETAPAS_PRODUCAO, "
+                                   "GERA_MATERIA_PRIMA_PRODUTO, UTILIZA_UN_MEDIDA_INSUMO_CONS, UTILIZA_TURNO_PRODUCAO, "
+                                   "UTILIZA_MIX_CORTE, EDITAR_MODIFICAR_TARA\n"
+                                   "FROM OLVEN_PCP.LINHA_PRODUCAO\n"
+                                   "WHERE ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO /*PRG# 7174*/"));
+    Q_Linha->afterOpen = [this](db::Query&) { Q_LinhaAfterOpen(); };
+    Q_Parametros = query(QStringLiteral("Q_Parametros"),
+                         QStringLiteral("SELECT FINALIZA_ORDEM_AUTOMATICO, USA_ORDEM_PRODUCAO_GENERICA, "
+                                        "FILTRAR_ORDEM_VENDA_LINHA, RELACIONA_RECEPCAO_COM_OP, "
+                                        "EXIGE_PRODUTO_MATERIA_PRIMA_OP, IMPRIME_LOTE_ABATE_TESTEIRA, "
+                                        "CONTROLA_PRODUCAO_TERMINAL, LOCALIZA_MATERIA_PRIMA_DESOSSA, "
+                                        "CERTIFICADO_RECEPCAO_ETIQUETA\n"
+                                        "FROM OLVEN_PCP.PARAMETROS\n"
+                                        "WHERE CODIGO_EMPRESA = :codigo_empresa /*PRG# 7173*/"));
+    Q_ParametroMateriais = query(QStringLiteral("Q_ParametroMateriais"),
+                                 QStringLiteral("SELECT COALESCE(UTILIZA_NORMATIVA_BRC, 0) UTILIZA_NORMATIVA_BRC\n"
+                                                "FROM OLVEN_MAT.PARAMETRO_MATERIAIS\n"
+                                                "WHERE CODIGO_EMPRESA = :codigo_empresa /*PRG# 7173*/"));
+    Q_Status = query(QStringLiteral("Q_Status"),
+                     QStringLiteral("SELECT USUARIO_FECHAMENTO, DATA_FECHAMENTO, DATA_ENCERRAMENTO\n"
+                                    "FROM OLVEN_PCP.TABELA_PCP\n"
+                                    "WHERE ID_TABELA_PCP = :id_tabela_pcp /*PRG# 7174*/"));
+    Q_Status->afterOpen = [](db::Query& q) {
+        for (const char* f : {"DATA_FECHAMENTO", "DATA_ENCERRAMENTO"})
+            q.fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    };
+    Ds_Status = new db::DataSource(Q_Status, this);
+    Ds_Status->setObjectName(QStringLiteral("Ds_Status"));
+    dbtEncerramento = bound(new DBText(Panel1), QStringLiteral("dbtEncerramento"), Ds_Status,
+                            QStringLiteral("DATA_ENCERRAMENTO"));
+    dbtEncerramento->setGeometry(310, 22, 140, 18);
+    dbtFechamento = bound(new DBText(Panel1), QStringLiteral("dbtFechamento"), Ds_Status, QStringLiteral("DATA_FECHAMENTO"));
+    dbtFechamento->setGeometry(460, 22, 120, 18);
+    dbtUserFechamento = bound(new DBText(Panel1), QStringLiteral("dbtUserFechamento"), Ds_Status,
+                              QStringLiteral("USUARIO_FECHAMENTO"));
+    dbtUserFechamento->setGeometry(584, 22, 150, 18);
+
+    Q_TipoRetorno = query(QStringLiteral("Q_TipoRetorno"),
+                          QStringLiteral("SELECT 'A' CODIGO, 'Aplicado' DESCRICAO UNION ALL SELECT 'I', 'Não Aplicado'"));
+    Q_TipoCusto = query(QStringLiteral("Q_TipoCusto"),
+                        QStringLiteral("SELECT 'MP' CODIGO, 'Matéria-Prima' DESCRICAO UNION ALL SELECT 'SV', 'Serviço' "
+                                       "UNION ALL SELECT 'IS', 'Insumos' UNION ALL SELECT 'EB', 'Embalagem'"));
+    Q_EspecieEmbalagem = query(QStringLiteral("Q_EspecieEmbalagem"),
+                               QStringLiteral("SELECT 'E' CODIGO, 'Embalagem' DESCRICAO UNION ALL SELECT 'I', 'Insumo'"));
+    Q_TurnoProducao = query(QStringLiteral("Q_TurnoProducao"),
+                            QStringLiteral("SELECT ID_TURNO_PRODUCAO, concat('(', ID_TURNO_PRODUCAO, ') -', DESCRICAO) "
+                                           "DESCRICAO\nFROM OLVEN_PCP.TURNO_PRODUCAO\nORDER BY ID_TURNO_PRODUCAO"));
+
+    // The slaughter schedule: lots of the day and company whose purchased species is a raw
+    // material of the order's family, in slaughter sequence, with the hour each is expected to
+    // start (the day's start hour plus the time the lots before it take at the heads-per-hour rate).
+    Q_EscalaAbate = query(
+        QStringLiteral("Q_EscalaAbate"),
+        QStringLiteral(
+            "SELECT E.SEQUENCIA, E.NUMERO_LOTE, E.CURRAIS, E.ID_ORDEM_COMPRA_GADO, E.NOME_PECUARISTA, E.NOTA_ENTRADA,\n"
+            "       E.ESPECIE, E.CABECAS, E.RASTREADO, E.DESTINO,\n"
+            "       CASE WHEN P.HORA_INICIO_ABATE IS NULL THEN NULL ELSE\n"
+            "         E.DATA_ABATE + CAST(P.HORA_INICIO_ABATE || ':00' AS interval)\n"
+            "         + (SUM(E.CABECAS) OVER (ORDER BY E.SEQUENCIA, E.NUMERO_LOTE ROWS UNBOUNDED PRECEDING) - E.CABECAS)\n"
+            "           / COALESCE(NULLIF(P.ABATES_HORA, 0), 1) * interval '1 hour' END PREVISAO_INICIO\n"
+            "  FROM (SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, LA.NUMERO_LOTE, date_trunc('day', LA.DATA_ABATE) DATA_ABATE,\n"
+            "               LA.CODIGO_EMPRESA, LA.ID_ORDEM_COMPRA_GADO, PC.NOME NOME_PECUARISTA, OC.NOTA_ENTRADA,\n"
+            "               (SELECT string_agg(DISTINCT EG.DESCRICAO, ', ')\n"
+            "                  FROM OLVEN_PEC.ITEM_ORDEM_COMPRA_GADO I\n"
+            "                  JOIN OLVEN_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO\n"
+            "                 WHERE I.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO) ESPECIE,\n"
+            "               (SELECT string_agg(C.CURRAL, ', ' ORDER BY C.CURRAL) FROM OLVEN_PEC.LOTE_ABATE_CURRAL C\n"
+            "                 WHERE C.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) CURRAIS,\n"
+            "               COALESCE((SELECT SUM(C.QUANTIDADE) FROM OLVEN_PEC.LOTE_ABATE_CURRAL C\n"
+            "                          WHERE C.ID_LOTE_ABATE = LA.ID_LOTE_ABATE), 0) CABECAS,\n"
+            "               CASE WHEN OC.RASTREADO = 1 THEN 'Sim' ELSE 'Não' END RASTREADO,\n"
+            "               D.SIGLA DESTINO\n"
+            "          FROM OLVEN_PEC.LOTE_ABATE LA\n"
+            "          JOIN OLVEN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
+            "          LEFT JOIN OLVEN_PEC.PECUARISTA PC ON PC.ID_PECUARISTA = OC.ID_PECUARISTA\n"
+            "          LEFT JOIN OLVEN_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = LA.ID_DESTINO_ABATE\n"
+            "         WHERE LA.DATA_ABATE >= date_trunc('day', CAST(:data_abate AS timestamp))\n"
+            "           AND LA.DATA_ABATE < date_trunc('day', CAST(:data_abate AS timestamp)) + interval '1 day'\n"
+            "           AND LA.CODIGO_EMPRESA = :codigo_empresa\n"
+            "           AND EXISTS (SELECT 1 FROM OLVEN_PEC.ITEM_ORDEM_COMPRA_GADO I\n"
+            "                         JOIN OLVEN_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO\n"
+            "                         JOIN OLVEN_PCP.FAMILIA_MATERIA_PRIMA FM\n"
+            "                           ON FM.CODIGO_MATERIAL = EG.CODIGO_MATERIAL_RECEBIMENTO AND FM.ID_FAMILIA = :id_familia\n"
+            "                        WHERE I.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO)) E\n"
+            "  LEFT JOIN OLVEN_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
+            " ORDER BY E.SEQUENCIA, E.NUMERO_LOTE /*PRG# 7174*/"));
+    Q_EscalaAbate->afterOpen = [](db::Query& q) {
+        q.fieldByName(QStringLiteral("PREVISAO_INICIO")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    };
+    DS_EscalaAbate = new db::DataSource(Q_EscalaAbate, this);
+    DS_EscalaAbate->setObjectName(QStringLiteral("DS_EscalaAbate"));
+    cxGridEscalaAbate->setDataSource(DS_EscalaAbate);
+    cxGridEscalaAbate->setReadOnly(true);
+    db::QueryModel* m = cxGridEscalaAbate->model();
+    m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 50);
+    m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
+    m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 90);
+    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 95);
+    m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 200);
+    m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 90);
+    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 110);
+    m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 70);
+    m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 75);
+    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 70);
+    m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
+    cxGridEscalaAbate->addFooterSummary(7, ui::GridView::Summary::Sum, QStringLiteral(",0"));
+    cxGridEscalaAbate->setFooterVisible(true);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
+{
+    ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    tr.caption(this, {"Detalhes Programação de Produção", "Detalles Programación de Producción",
+                      "Production Scheduling Details"});
+    tr.caption(B_Fechar, {"&Fechar", "&Cerrar", "&Close"});
+    tr.hint(B_Fechar, {"Fechar Ordem de Produção", "Cerrar Orden de Producción", "Close Production Order"});
+    tr.caption(b_encerrarOpTendal, {"Encerrar Produção", "Finalizar Producción", "End Production"});
+    tr.caption(B_LiberarProgramacao, {"Liberar OP", "Liberar OP", "Release PO"});
+    tr.caption(lblOrdemProducao, {"Ordem de Produção", "Orden de Producción", "Production Order"});
+    tr.caption(lblDataAbertura, {"Data de Abertura", "Fecha de Apertura", "Opening Date"});
+    tr.caption(lblEncerramento, {"Encerramento", "Finalización", "End of Production"});
+    tr.caption(lblFechamento, {"Fechamento", "Cierre", "Closing"});
+    tr.caption(lblLinha, {"Linha", "Línea", "Line"});
+    tr.caption(lblDescricao, {"Descrição", "Descripción", "Description"});
+    tr.caption(lblProgramacao, {"Programação", "Programación", "Schedule"});
+    tr.caption(lblPrioridade, {"Prioridade", "Prioridad", "Priority"});
+    tr.caption(lblFamilia, {"Família", "Familia", "Family"});
+    tr.caption(lblJustificativa, {"Justificativa", "Justificación", "Justification"});
+    tr.caption(lblRecepcaoProduto, {"Recepção Produto", "Recepción Producto", "Product Reception"});
+    tr.caption(cxDBRadioGroup1, {"Operação", "Operación", "Operation"});
+    tr.caption(DBCheckBoxObrigatorioLoteAbate,
+               {"Obrigatório Lote Abate nas Etiquetas produzidas", "Obligatorio Lote de Faena en las Etiquetas producidas",
+                "Slaughter Lot Required on Produced Labels"});
+    tr.caption(lblEntidadeTerceira, {"Entidade Terceira", "Entidad Tercera", "Outside Entity"});
+    tr.caption(gbMateriaPrimaManual, {"Matéria-Prima", "Materia Prima", "Raw Material"});
+    tr.caption(TabMixCorte, {"Mix Corte ", "Mix Corte ", "Cut Mix "});
+    tr.caption(TabEscalaAbate, {"Esc&ala Abate", "Esc&ala Faena", "Sl&aughter Schedule"});
+    tr.caption(tbInsumos, {"&Outros Insumos", "&Otros Insumos", "&Other Inputs"});
+    tr.caption(tbOutrosInsumosConjunto, {"Outros Insumos (Prod. Conjunta)", "Otros Insumos (Prod. Conjunta)",
+                                         "Other Inputs (Joint Prod.)"});
+    tr.caption(tbFechamento, {"Fe&chamento", "&Cierre", "&Closing"});
+    tr.caption(tb_BeneficiamentoEx, {"Beneficiamento Externo", "Beneficio Externo", "External Processing"});
+    tr.caption(TabSobra, {"Sobras", "Sobras", "Leftovers"});
+    // The raw-material and items tabs are named by the order's operation.
+    tr.string(QStringLiteral("TabMateriaPrima"), {"&Matéria-Prima", "&Materia Prima", "&Raw Material"});
+    tr.string(QStringLiteral("TabItensProduzir"), {"I&tens a Produzir", "I&tems a Producir", "I&tems to Produce"});
+    tr.string(QStringLiteral("Origem"), {"Origem", "Origen", "Origin"});
+    tr.string(QStringLiteral("Destino"), {"Destino", "Destino", "Destination"});
+    tr.string(QStringLiteral("Producao"), {"Produção", "Producción", "Production"});
+    tr.string(QStringLiteral("Reprocesso"), {"Reprocesso", "Reproceso", "Reprocessing"});
+    tr.string(QStringLiteral("Reclassificacao"), {"Reclassificação", "Reclasificación", "Reclassification"});
+    tr.string(QStringLiteral("EncerrarProducao"), {"&Encerrar Produção", "&Finalizar Producción", "&End Production"});
+    tr.string(QStringLiteral("ReativarProducao"), {"&Reativar Produção", "&Reactivar Producción", "&Reactivate Production"});
+    tr.string(QStringLiteral("LiberarOP"), {"&Liberar OP", "&Liberar OP", "&Release PO"});
+    tr.string(QStringLiteral("DesfazerLiberacao"), {"&Desfazer Liberação", "&Deshacer Liberación", "&Undo Release"});
+    tr.string(QStringLiteral("HintLiberar"), {"Liberar a OP para a Produção", "Liberar la OP para la Producción",
+                                               "Release the PO for Production"});
+    tr.string(QStringLiteral("HintDesfazer"), {"Voltar OP para Digitação", "Volver OP a Digitación",
+                                                "Return the PO to Typing"});
+}
+
+// ---- the list's row ---------------------------------------------------------------------------------
+
+db::Field& TF_ProgramacaoOrdemProducaoDetalhe::campo(const QString& name) const
+{
+    if (!MainTable) throw AppError(QStringLiteral("Nenhuma ordem de produção em edição."));
+    return MainTable->fieldByName(name);
+}
+
+db::Variant TF_ProgramacaoOrdemProducaoDetalhe::valor(const QString& name) const
+{
+    return campo(name).value();
+}
+
+QString TF_ProgramacaoOrdemProducaoDetalhe::texto(const QString& name) const
+{
+    return campo(name).asString();
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::editando() const
+{
+    return MainTable && (MainTable->state() == State::Edit || MainTable->state() == State::Insert);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::emEdicao() const
+{
+    return MainTable && MainTable->state() == State::Edit;
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::inserindoRegistro() const
+{
+    return MainTable && MainTable->state() == State::Insert;
+}
+
+db::Variant TF_ProgramacaoOrdemProducaoDetalhe::linhaLista(const QString& name) const
+{
+    if (!Q_Empresa || !Q_Empresa->active() || Q_Empresa->isEmpty()) return {};
+    const db::Field* f = Q_Empresa->findField(name);
+    return f ? f->value() : db::Variant();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::avisa(const QString& texto, QWidget* foco)
+{
+    ui::MessageDlg(texto, ui::MsgType::Warning, ui::Button::Ok);
+    aborta(foco);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::aborta(QWidget* foco)
+{
+    if (foco && foco->isVisible() && foco->isEnabled()) {
+        ui::ExitSuppressor quiet;
+        foco->setFocus(Qt::OtherFocusReason);
+    }
+    throw ui::Abort();
+}
+
+// ---- pending commands -------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaComando(QObject* command, bool on)
+{
+    if (!command) return;
+    command->setProperty(kRegra, on);
+    const bool efetivo = on && !ComandoPendente(command);
+    if (auto* w = qobject_cast<QWidget*>(command)) w->setEnabled(efetivo);
+    else if (auto* a = qobject_cast<QAction*>(command)) a->setEnabled(efetivo);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::RegraComando(const QObject* command) const
+{
+    if (!command) return false;
+    const QVariant r = command->property(kRegra);
+    if (r.isValid()) return r.toBool();
+    if (auto* w = qobject_cast<const QWidget*>(command)) return w->isEnabled();
+    if (auto* a = qobject_cast<const QAction*>(command)) return a->isEnabled();
+    return false;
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::ComandoPendente(const QObject* command) const
+{
+    return command && command->property(kPendente).toBool();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::LiberaComando(QObject* command)
+{
+    if (!command) return;
+    command->setProperty(kPendente, false);
+    HabilitaComando(command, RegraComando(command));
+    if (auto* g = qobject_cast<ui::GridView*>(command)) HabilitaEdicaoGrid(g, RegraEdicaoGrid(g));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaEdicaoGrid(ui::GridView* grid, bool editable)
+{
+    if (!grid) return;
+    grid->setProperty(kRegraEdicao, editable);
+    if (!ComandoPendente(grid)) grid->setReadOnly(!editable);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::RegraEdicaoGrid(const ui::GridView* grid) const
+{
+    if (!grid) return false;
+    const QVariant r = grid->property(kRegraEdicao);
+    return r.isValid() ? r.toBool() : !grid->isReadOnly();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::habilitaControlesTela(QWidget* container, bool flag)
+{
+    HabilitaControles(container, flag);
+    // Pending commands inside keep the rule's answer but stay disabled.
+    for (QObject* o : container->findChildren<QObject*>())
+        if (ComandoPendente(o)) HabilitaComando(o, flag);
+}
+
+// ---- tabs -------------------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::setTabVisible(QWidget* page, bool visible)
+{
+    const int i = PageControl1->indexOf(page);
+    if (i >= 0) PageControl1->setTabVisible(i, visible);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::isTabVisible(QWidget* page) const
+{
+    const int i = PageControl1->indexOf(page);
+    return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+QList<QWidget*> TF_ProgramacaoOrdemProducaoDetalhe::abasVisiveis() const
+{
+    QList<QWidget*> out;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->isTabVisible(i)) out << PageControl1->widget(i);
+    return out;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::moveAba(QWidget* page, int index)
+{
+    const int from = PageControl1->indexOf(page);
+    if (from < 0 || index < 0 || index >= PageControl1->count() || from == index) return;
+    PageControl1->tabBar()->moveTab(from, index);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ordemAbas(const QList<QWidget*>& pages)
+{
+    for (int i = 0; i < pages.size(); ++i) moveAba(pages[i], i);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ativaPagina(QWidget* page)
+{
+    // A hidden page is never made current: the first visible one takes its place.
+    if (page && isTabVisible(page)) {
+        PageControl1->setCurrentWidget(page);
+        return;
+    }
+    const QList<QWidget*> v = abasVisiveis();
+    if (!v.isEmpty()) PageControl1->setCurrentWidget(v.first());
+}
+
+// ---- rules ------------------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ExibeOperacao()
+{
+    ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    QStringList items, values;
+    if (numero(linhaLista(QStringLiteral("OPERACAO_PRODUCAO"))) == 1) {
+        items << tr.str(QStringLiteral("Producao"));
+        values << QStringLiteral("P");
+    }
+    if (numero(linhaLista(QStringLiteral("OPERACAO_REPROCESSO"))) == 1) {
+        items << tr.str(QStringLiteral("Reprocesso"));
+        values << QStringLiteral("R");
+    }
+    if (numero(linhaLista(QStringLiteral("OPERACAO_RECLASSIFICACAO"))) == 1) {
+        items << tr.str(QStringLiteral("Reclassificacao"));
+        values << QStringLiteral("C");
+    }
+    cxDBRadioGroup1->setValues({});
+    cxDBRadioGroup1->setItems(items);
+    cxDBRadioGroup1->setValues(values);
+    if (inserindoRegistro() && !values.isEmpty()) {
+        campo(QStringLiteral("OPERACAO")).setAsString(values.first());
+        return;
+    }
+    // The group shows the row's operation; one the line no longer offers shows the first item
+    // without changing the order.
+    if (cxDBRadioGroup1->itemIndex() < 0 && !items.isEmpty()) cxDBRadioGroup1->setItemIndex(0);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::verifica_habilitado_ue()
+{
+    const db::Variant empresa = linhaLista(QStringLiteral("CODIGO_EMPRESA"));
+    if (empresa.isNull()) return false;
+    const db::Variant v = sharedDatabase().scalar(
+        QStringLiteral("SELECT HABILITADO_UE FROM OLVEN_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa"),
+        {{QStringLiteral("codigo_empresa"), empresa}});
+    return numero(v) == 1;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::posicionaFamilia()
+{
+    // Below the priority while it shows, in its place when it does not.
+    const bool abaixo = !DBEdit5->isHidden();
+    const int topoEdit = abaixo ? 159 : 136;
+    const int topoTexto = abaixo ? 161 : 137;
+    const int topoRotulo = abaixo ? 163 : 140;
+    DBEdit1->move(DBEdit1->x(), topoEdit);
+    b_familia->move(b_familia->x(), topoEdit);
+    DBText1->move(DBText1->x(), topoTexto);
+    lblFamilia->move(lblFamilia->x(), topoRotulo);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaTabMateriaPrima()
+{
+    posicionaFamilia();
+    const QString tipo = BuscaCampo(QStringLiteral("OLVEN_PCP.LINHA_PRODUCAO"), QStringLiteral("TIPO_PROCESSO"),
+                                    QStringLiteral("ID_LINHA_PRODUCAO"), {}, valor(QStringLiteral("ID_LINHA_PRODUCAO")))
+                             .toString();
+    if (tipo != QLatin1String("T") || v_versao_controle_estoque != 2)
+        setTabVisible(TabMateriaPrima, numero(valor(QStringLiteral("PESAGEM"))) == 1);
+    else
+        setTabVisible(TabMateriaPrima, true);
+    gbMateriaPrimaManual->setVisible(v_versao_controle_estoque == 2
+                                     && vFormaEntradaPadrao.toString() == QLatin1String("M"));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaTabEscala()
+{
+    const bool escala = texto(QStringLiteral("TIPO_PROCESSO")) == QLatin1String("M")
+                        && texto(QStringLiteral("OPERACAO")) == QLatin1String("P");
+    setTabVisible(TabEscalaAbate, escala);
+    if (escala) setTabVisible(TabMateriaPrima, false);
+    Q_EscalaAbate->close();
+    if (escala && !valor(QStringLiteral("DATA_PROGRAMACAO")).isNull()) {
+        Q_EscalaAbate->paramByName(QStringLiteral("data_abate")).setValue(valor(QStringLiteral("DATA_PROGRAMACAO")));
+        Q_EscalaAbate->paramByName(QStringLiteral("codigo_empresa"))
+            .setValue(valor(QStringLiteral("CODIGO_EMPRESA_LINHA")));
+        Q_EscalaAbate->paramByName(QStringLiteral("id_familia")).setValue(valor(QStringLiteral("ID_FAMILIA")));
+        Q_EscalaAbate->open();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaTabInsumos()
+{
+    const std::optional<db::Params> linha =
+        BuscaCampos(QStringLiteral("OLVEN_PCP.LINHA_PRODUCAO"), QStringLiteral("CONTROLAR_INSUMO, PRODUCAO_CONJUNTA"),
+                    QStringLiteral("ID_LINHA_PRODUCAO"), {}, valor(QStringLiteral("ID_LINHA_PRODUCAO")));
+    double controlar = 0, conjunta = 0;
+    if (linha)
+        for (const db::Param& p : *linha) {
+            const double v = p.value.toString().isEmpty() ? 0 : p.value.toDouble();
+            if (p.name.compare(QLatin1String("CONTROLAR_INSUMO"), Qt::CaseInsensitive) == 0) controlar = v;
+            else if (p.name.compare(QLatin1String("PRODUCAO_CONJUNTA"), Qt::CaseInsensitive) == 0) conjunta = v;
+        }
+    setTabVisible(tbInsumos, controlar == 1 && conjunta == 0);
+    setTabVisible(tbOutrosInsumosConjunto, controlar == 1 && conjunta == 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::OrdenaAbas()
+{
+    const QString origem = texto(QStringLiteral("ORIGEM"));
+    const QString operacao = texto(QStringLiteral("OPERACAO"));
+    // Every arrangement starts from the designed one, so that an order never inherits the
+    // arrangement of the order shown before it.
+    ordemAbas({TabMixCorte, TabItensProduzir, TabMateriaPrima, TabEscalaAbate, tbInsumos, tbOutrosInsumosConjunto,
+               tbFechamento, tb_BeneficiamentoEx, TabSobra});
+    QWidget* atual = nullptr;
+    if (origem == QLatin1String("M") && operacao == QLatin1String("P")) {
+        ordemAbas({TabEscalaAbate, TabSobra, TabItensProduzir, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, true);
+        atual = TabEscalaAbate;
+    } else if (origem == QLatin1String("T")) {
+        ordemAbas({TabMateriaPrima, TabItensProduzir, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, false);
+        atual = TabMateriaPrima;
+    } else if (origem == QLatin1String("P") || origem == QLatin1String("M")) {
+        ordemAbas({TabMateriaPrima, TabSobra, TabItensProduzir, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, true);
+        atual = TabMateriaPrima;
+    } else if (origem == QLatin1String("I")) {
+        ordemAbas({TabItensProduzir, TabSobra, TabMateriaPrima, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, true);
+        atual = TabItensProduzir;
+    } else if (origem == QLatin1String("B")) {
+        ordemAbas({TabItensProduzir, TabSobra, tb_BeneficiamentoEx, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, true);
+        atual = TabItensProduzir;
+    } else {
+        setTabVisible(TabSobra, true);
+    }
+    if (!isTabVisible(tbInsumos) && isTabVisible(tbOutrosInsumosConjunto))
+        moveAba(tbOutrosInsumosConjunto, PageControl1->indexOf(tbInsumos));
+
+    setTabVisible(TabMixCorte, false);
+    const bool mix = Q_Linha->active() && !Q_Linha->isEmpty()
+                     && numero(Q_Linha->fieldByName(QStringLiteral("UTILIZA_MIX_CORTE")).value()) == 1;
+    if (mix) {
+        setTabVisible(TabMixCorte, true);
+        ordemAbas({TabMixCorte, TabMateriaPrima, TabItensProduzir, tbInsumos, tbFechamento});
+        setTabVisible(TabSobra, false);
+        atual = TabMixCorte;
+        for (QObject* c : std::initializer_list<QObject*>{b_addItem, b_excluiItem, b_addMateria, b_excluiMateria})
+            HabilitaComando(c, false);
+    }
+    if (atual) ativaPagina(atual);
+    else ativaPagina(PageControl1->currentWidget());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ConfiguraLoteAbateEtiqueta()
+{
+    auto marca = [this](bool on) {
+        // Ticking the box while the order is being edited writes the flag, as a click does.
+        if (editando()) campo(QStringLiteral("LOTE_ABATE_ETIQUETA")).setAsInteger(on ? 1 : 0);
+        else DBCheckBoxObrigatorioLoteAbate->setChecked(on);
+    };
+    pnlLoteAbateEtiqueta->setVisible(true);
+    const auto linha = [this](const char* f) {
+        return Q_Linha->active() && !Q_Linha->isEmpty() ? numero(Q_Linha->fieldByName(QString::fromLatin1(f)).value())
+                                                        : 0.0;
+    };
+    const double flag = linha("LOTE_ABATE_ETIQUETA");
+    const double porOrdem = linha("LOTE_ABATE_ETIQUETA_OP");
+    if (flag != 0 && isTabVisible(TabMateriaPrima)) {
+        if (flag == 1 && porOrdem == 0) {
+            marca(true);
+            HabilitaControles(pnlLoteAbateEtiqueta, false);
+        } else if (flag == 1 && porOrdem == 1) {
+            HabilitaControles(pnlLoteAbateEtiqueta, true);
+            if (valor(QStringLiteral("DESCRICAO")).isNullOrEmpty()) marca(linha("LOTE_ABATE_ETIQUETA_OP_DEFAULT") == 1);
+        }
+    } else {
+        marca(false);
+        pnlLoteAbateEtiqueta->setVisible(false);
+    }
+    // Once production was recorded against the order, the choice stays as it is.
+    if (DBCheckBoxObrigatorioLoteAbate->isEnabledTo(pnlLoteAbateEtiqueta)) {
+        const db::Variant producao = sharedDatabase().scalar(
+            QStringLiteral("SELECT 1 FROM OLVEN_PCP.LOTE_ENTRADA WHERE ID_TABELA_PCP = :id_tabela_pcp LIMIT 1"),
+            {{QStringLiteral("id_tabela_pcp"), valor(QStringLiteral("ID_TABELA_PCP"))}});
+        if (!producao.isNull()) DBCheckBoxObrigatorioLoteAbate->setEnabled(false);
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::DBCheckBoxObrigatorioLoteAbateClick()
+{
+    // The box writes its value itself; outside edit and insert it changes nothing.
+    if (!editando()) DBCheckBoxObrigatorioLoteAbate->setChecked(numero(valor(QStringLiteral("LOTE_ABATE_ETIQUETA"))) == 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ExibeRecepcaoProduto()
+{
+    const bool ok = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                    && numero(Q_Parametros->fieldByName(QStringLiteral("CERTIFICADO_RECEPCAO_ETIQUETA")).value()) == 1;
+    pnlRecepcaoProdutos->setVisible(ok);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::ExibeTurnoProducao()
+{
+    pnlTurnoProducao->setVisible(numero(linhaLista(QStringLiteral("UTILIZA_TURNO_PRODUCAO"))) == 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AjustaQntdTurnos()
+{
+    ui::DBCheckBox* caixas[] = {chkTurno1, chkTurno2, chkTurno3, chkTurno4};
+    db::QueryModel* itens = cxGrid1DBBandedTableView1->model();
+    const int primeiraColunaTurno = itens->columnOfField(QStringLiteral("TURNO1"));
+    for (int i = 0; i < 4; ++i) {
+        caixas[i]->setVisible(false);
+        itens->setColumnVisible(primeiraColunaTurno + i, false);
+    }
+    if (numero(linhaLista(QStringLiteral("UTILIZA_TURNO_PRODUCAO"))) != 1) return;
+    Q_TurnoProducao->close();
+    Q_TurnoProducao->open();
+    for (Q_TurnoProducao->first(); !Q_TurnoProducao->eof(); Q_TurnoProducao->next()) {
+        const qint64 id = Q_TurnoProducao->fieldByName(QStringLiteral("ID_TURNO_PRODUCAO")).asInteger();
+        if (id < 1 || id > 4) continue;
+        caixas[id - 1]->setVisible(true);
+        itens->setColumnVisible(primeiraColunaTurno + int(id) - 1, true);
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
+{
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    const bool liberado = numero(valor(QStringLiteral("LIBERADO"))) == 1;
+    const bool livre = situacao != QLatin1String("C") && !liberado && situacao != QLatin1String("X");
+
+    Panel1->setEnabled(livre);
+    for (QObject* c : std::initializer_list<QObject*>{
+             B_Novo, B_Grava, b_addItem, btnAlterarTara, b_excluiItem, b_imprime_etiqueta, b_addMateria,
+             b_modificaMateria, b_excluiMateria, b_adicionarInsumo, b_AtualizaInsumos, B_AtualizaMateriaPrima,
+             b_excluirInsumo, AdicionaInsumo1, ExcluiInsumo1, AdicionaInsumoConjunta1, ExcluiInsumoConjunta1,
+             btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta, btnExcluirInsumosProdConjunta,
+             btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual, btnAdicionaRemessa, btnExcluiRemessa,
+             btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
+             btnAlteraSobra, btnExcluiSobra})
+        HabilitaComando(c, livre);
+    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
+                            grdOutrosInsumosProdConjunto})
+        HabilitaEdicaoGrid(g, livre);
+    db::QueryModel* itens = cxGrid1DBBandedTableView1->model();
+    const int primeiraColunaTurno = itens->columnOfField(QStringLiteral("TURNO1"));
+    for (int i = 0; i < 4; ++i) itens->setColumnReadOnly(primeiraColunaTurno + i, !livre);
+    habilitaControlesTela(TabMixCorte, livre);
+    if (livre) OrdenaAbas();
+    else if (situacao == QLatin1String("X") && !liberado) HabilitaComando(b_EncerrarFechamento, false);
+
+    HabilitaEdicaoGrid(cxTableViewFechamentoManual, situacao != QLatin1String("X") && situacao != QLatin1String("C"));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaBotoes()
+{
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    if (emEdicao())
+        HabilitaComando(b_EncerrarFechamento, situacao == QLatin1String("A") || situacao == QLatin1String("C"));
+    else if (inserindoRegistro())
+        HabilitaComando(b_EncerrarFechamento, false);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::VerificaReprocesso()
+{
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    const bool reprocesso = texto(QStringLiteral("OPERACAO")) == QLatin1String("R");
+    DBMemo1->setVisible(reprocesso);
+    lblJustificativa->setVisible(reprocesso);
+    if (reprocesso) {
+        const bool aprovacao = (situacao == QLatin1String("A") || situacao == QLatin1String("C")
+                                || situacao == QLatin1String("P"))
+                               && numero(ValorConfiguracao(QStringLiteral("UTILIZA_WF_PRODUCAO"))) == 1;
+        DBMemo1->setEnabled(!aprovacao);
+        DBMemo1->setStyleSheet(aprovacao ? QStringLiteral("background-color: palette(button);")
+                                         : QStringLiteral("background-color: white;"));
+        for (QObject* c : std::initializer_list<QObject*>{b_addItem, btnAlterarTara, b_excluiItem, b_addMateria,
+                                                          b_excluiMateria})
+            HabilitaComando(c, !aprovacao);
+    }
+    if (situacao == QLatin1String("C"))
+        for (QObject* c : std::initializer_list<QObject*>{b_addMateria, b_excluiMateria, b_modificaMateria})
+            HabilitaComando(c, false);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoItens(const QString& vTurno, int vValor, double vOP)
+{
+    static const QStringList turnos = {QStringLiteral("TURNO1"), QStringLiteral("TURNO2"), QStringLiteral("TURNO3"),
+                                       QStringLiteral("TURNO4")};
+    const QString coluna = vTurno.trimmed().toUpper();
+    if (!turnos.contains(coluna)) throw AppError(QStringLiteral("Turno inválido: ") + vTurno);
+    db::Database& d = sharedDatabase();
+    const bool propria = !d.inTransaction();
+    if (propria) d.startTransaction();
+    try {
+        const db::Params p = {{QStringLiteral("VALOR"), vValor}, {QStringLiteral("ID_TABELA_PCP"), vOP}};
+        d.exec(QStringLiteral("UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET ") + coluna
+                   + QStringLiteral(" = :VALOR WHERE ID_TABELA_PCP = :ID_TABELA_PCP"),
+               p);
+        d.exec(QStringLiteral("UPDATE OLVEN_PCP.ORDEM_PRODUCAO SET ") + coluna
+                   + QStringLiteral(" = :VALOR WHERE ID_TABELA_PCP = :ID_TABELA_PCP"),
+               p);
+        if (propria) d.commit();
+    } catch (...) {
+        if (propria && d.inTransaction()) {
+            try {
+                d.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::chkTurnoClick(int turno)
+{
+    if (!editando()) return;
+    ui::DBCheckBox* caixas[] = {chkTurno1, chkTurno2, chkTurno3, chkTurno4};
+    AtualizaTurnoItens(QStringLiteral("TURNO%1").arg(turno), caixas[turno - 1]->isChecked() ? 1 : 0,
+                       numero(valor(QStringLiteral("ID_TABELA_PCP"))));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
+{
+    const auto linha = [this](const char* f) {
+        return Q_Linha->isEmpty() ? 0.0 : numero(Q_Linha->fieldByName(QString::fromLatin1(f)).value());
+    };
+    const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
+    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual, grdSobras,
+                            cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
+        g->setGroupColumn(etapas ? 0 : -1);
+        if (etapas) g->expandAll();
+    }
+    db::QueryModel* mp = cxGrid3DBTableView1->model();
+    mp->setColumnVisible(mp->columnOfField(QStringLiteral("CODIGO_UNIDADE_MEDIDA")),
+                         linha("UTILIZA_UN_MEDIDA_INSUMO_CONS") == 1);
+    pnlAtualizaMateriaPrima->setVisible(linha("GERA_MATERIA_PRIMA_PRODUTO") == 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::pintaSituacao()
+{
+    const QString situacao = DBText7->text();
+    QColor fundo = cinza();
+    QColor fonte = Qt::white;
+    if (situacao == QLatin1String("Ativa")) {
+        fundo = QColor(255, 255, 0);
+        fonte = Qt::black;
+    } else if (situacao == QLatin1String("Encerrada") || situacao == QLatin1String("Fechada")) {
+        fundo = QColor(0, 128, 0);
+    }
+    // The badge keeps its colours while the header is disabled.
+    const QString css = QStringLiteral("background-color: %1; color: %2;").arg(fundo.name(), fonte.name());
+    lblCor->setStyleSheet(QStringLiteral("QLabel#lblCor { %1 }").arg(css));
+    DBText7->setStyleSheet(QStringLiteral("QLabel, QLabel:disabled { %1 }").arg(css));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::abreAuxiliar(db::Query* q)
+{
+    q->close();
+    q->open();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTotalPeso()
+{
+    const double total = numero(valor(QStringLiteral("QUANTIDADE"))) * numero(valor(QStringLiteral("PESO_MEDIO")));
+    campo(QStringLiteral("PESO_TOTAL")).setAsFloat(total);
+    campo(QStringLiteral("PESO_LIQUIDO")).setAsFloat(numero(valor(QStringLiteral("RENDIMENTO_TOTAL"))) / 100 * total);
+}
+
+// ---- show -------------------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
+{
+    ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    // 1. Focus the first field.
+    TF_DetailGrid5::FormShow();
+    // 2. The order's line (its grouping rules run as it opens).
+    Q_Linha->close();
+    Q_Linha->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(valor(QStringLiteral("ID_LINHA_PRODUCAO")));
+    Q_Linha->open();
+    // 3. Operations of the line.
+    ExibeOperacao();
+    setTabVisible(TabMateriaPrima, true);
+    // 4. Screen memory.
+    v_versao_controle_estoque = numero(ValorConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")));
+    alterou_Item = false;
+    vFormaEntradaPadrao = valor(QStringLiteral("FORMA_ENTRADA_PADRAO"));
+    habilitadoUE = verifica_habilitado_ue();
+    sender_insert.clear();
+    vid_linha_producao = 0;
+    // 5. The line field's rule, once.
+    DBEdit6Exit(DBEdit6);
+    // 6. Company parameters.
+    const int empresa = EmpresaAtual();
+    for (db::Query* q : {Q_Parametros, Q_ParametroMateriais}) {
+        q->close();
+        q->paramByName(QStringLiteral("codigo_empresa")).setValue(empresa);
+        q->open();
+    }
+    // 7. Fixed lists.
+    for (db::Query* q : {Q_TipoRetorno, Q_TipoCusto, Q_TurnoProducao}) abreAuxiliar(q);
+    // 8. Raw-material and slaughter-schedule tabs.
+    HabilitaTabMateriaPrima();
+    HabilitaTabEscala();
+    // 9. End or reactivate production.
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    if (situacao == QLatin1String("A") || situacao == QLatin1String("P"))
+        b_EncerrarFechamento->setText(tr.str(QStringLiteral("EncerrarProducao")));
+    else if (situacao == QLatin1String("C"))
+        b_EncerrarFechamento->setText(tr.str(QStringLiteral("ReativarProducao")));
+    // 10. Commands by mode.
+    HabilitaBotoes();
+    // 11. Header enabling by mode.
+    if (emEdicao()) {
+        cxDBRadioGroup1->setEnabled(false);
+        AdrockDBDateTimeEdit1->setEnabled(false);
+        const bool semFamilia = valor(QStringLiteral("CODIGO_FAMILIA")).isNullOrEmpty();
+        DBEdit1->setEnabled(semFamilia);
+        b_familia->setEnabled(semFamilia);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{cxDBRadioGroup1, DBEdit1, b_familia, AdrockDBDateTimeEdit1})
+            w->setEnabled(true);
+    }
+    // 12. Situation and reprocessing rules.
+    VerificaSituacao();
+    distribuiProducaoOrdemVenda = 0;
+    VerificaReprocesso();
+    // 13. Layout by the line's process type.
+    setTabVisible(tb_BeneficiamentoEx, false);
+    const QString tipo = BuscaCampo(QStringLiteral("OLVEN_PCP.LINHA_PRODUCAO"), QStringLiteral("TIPO_PROCESSO"),
+                                    QStringLiteral("ID_LINHA_PRODUCAO"), {}, valor(QStringLiteral("ID_LINHA_PRODUCAO")))
+                             .toString();
+    int alturaTela = kAlturaTela;
+    int alturaCabecalho = kAlturaCabecalho;
+    setTabVisible(tbFechamento, true);
+    if (tipo != QLatin1String("T")) {
+        PageControl1->setVisible(true);
+        DBEdit5->setVisible(true);
+        lblPrioridade->setVisible(true);
+    } else {
+        DBEdit5->setVisible(false);
+        lblPrioridade->setVisible(false);
+        if (v_versao_controle_estoque != 1) {
+            PageControl1->setVisible(true);
+            alturaCabecalho = kAlturaCabecalhoTendal;
+            alturaTela = kAlturaTelaTendal;
+        } else {
+            PageControl1->setVisible(false);
+            alturaTela = kAlturaTela - (kAlturaTela - ui::ToolBarStrip::Height - kAlturaCabecalho);
+        }
+    }
+    Panel1->setFixedHeight(alturaCabecalho);
+    setFixedSize(kLarguraTela, alturaTela);
+    if (tipo == QLatin1String("B")) {
+        cxDBRadioGroup1->setEnabled(false);
+        setTabVisible(TabMateriaPrima, false);
+        setTabVisible(tb_BeneficiamentoEx, true);
+        moveAba(tb_BeneficiamentoEx, PageControl1->indexOf(TabMateriaPrima));
+        ativaPagina(tb_BeneficiamentoEx);
+    }
+    // 14. The line never changes here.
+    DBEdit6->setEnabled(false);
+    b_linha->setEnabled(false);
+    // 15. Inputs tabs.
+    abreAuxiliar(Q_EspecieEmbalagem);
+    HabilitaTabInsumos();
+    // 17. Slaughter lot on the labels.
+    ConfiguraLoteAbateEtiqueta();
+    // 18. Raw-material product columns.
+    if (PageControl1->currentWidget() == TabMateriaPrima) {
+        const bool exige = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                           && numero(Q_Parametros->fieldByName(QStringLiteral("EXIGE_PRODUTO_MATERIA_PRIMA_OP")).value()) == 1;
+        const bool mostra = v_versao_controle_estoque != 1 || exige;
+        db::QueryModel* mp = cxGrid3DBTableView1->model();
+        mp->setColumnVisible(mp->columnOfField(QStringLiteral("CODIGO_PRODUTO")), mostra);
+        mp->setColumnVisible(mp->columnOfField(QStringLiteral("DESCRICAO_PRODUTO")), mostra);
+    }
+    // 19. End of production on the toolbar when the tabs are hidden.
+    b_encerrarOpTendal->setText(b_EncerrarFechamento->text());
+    b_encerrarOpTendal->setVisible(PageControl1->isHidden());
+    // 20. Tabs in order, shifts.
+    OrdenaAbas();
+    ExibeTurnoProducao();
+    AjustaQntdTurnos();
+    // 21. The situation badge.
+    pintaSituacao();
+    // 22. The operation's rule.
+    cxDBRadioGroup1Exit(cxDBRadioGroup1);
+    // 23. Release or undo it.
+    const bool liberado = numero(valor(QStringLiteral("LIBERADO"))) > 0;
+    B_LiberarProgramacao->setText(tr.str(liberado ? QStringLiteral("DesfazerLiberacao") : QStringLiteral("LiberarOP")));
+    B_LiberarProgramacao->setToolTip(tr.str(liberado ? QStringLiteral("HintDesfazer") : QStringLiteral("HintLiberar")));
+    // 24. Toolbar layout (buttons sized to their captions first); product reception.
+    for (QWidget* b : std::initializer_list<QWidget*>{B_Fechar, b_encerrarOpTendal, B_LiberarProgramacao}) b->adjustSize();
+    OrganizaBotoes(Panel_ToolBar->toolBar());
+    ExibeRecepcaoProduto();
+    // 25. Closing selectors of the inputs tabs.
+    const bool elaboracao = numero(linhaLista(QStringLiteral("PERMITE_FECHAR_OP_ELABORACAO"))) == 1;
+    pnlEncerramentoInsumos->setVisible(elaboracao);
+    pnlEncerramentoInsumosConjunta->setVisible(elaboracao);
+    // 26. Traced inputs column.
+    const bool brc = Q_ParametroMateriais->active() && !Q_ParametroMateriais->isEmpty()
+                     && numero(Q_ParametroMateriais->fieldByName(QStringLiteral("UTILIZA_NORMATIVA_BRC")).value()) == 1;
+    for (auto [grid, pagina] : {std::pair{cxGridDBTableView1, tbInsumos},
+                                std::pair{grdOutrosInsumosProdConjunto, tbOutrosInsumosConjunto}}) {
+        db::QueryModel* m = grid->model();
+        m->setColumnVisible(m->columnOfField(QStringLiteral("INSUMO_RASTREADO")), isTabVisible(pagina) && brc);
+    }
+    // 27. End and closing of the order as stored.
+    Q_Status->close();
+    Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
+    Q_Status->open();
+}
+
+// ---- exit rules -------------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit(QWidget*)
+{
+    ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    PageControl1->setTabText(PageControl1->indexOf(TabMateriaPrima), tr.str(QStringLiteral("TabMateriaPrima")));
+    PageControl1->setTabText(PageControl1->indexOf(TabItensProduzir), tr.str(QStringLiteral("TabItensProduzir")));
+    HabilitaTabMateriaPrima();
+    HabilitaTabEscala();
+    HabilitaTabInsumos();
+    const QString operacao = texto(QStringLiteral("OPERACAO"));
+    const bool aberta = valor(QStringLiteral("DATA_ENCERRAMENTO")).isNullOrEmpty()
+                        && valor(QStringLiteral("DATA_FECHAMENTO")).isNullOrEmpty();
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    // Only an order being typed (active or awaiting approval) takes its situation from the
+    // operation: a cancelled or paused order keeps its own.
+    const bool digitacao = situacao.isEmpty() || situacao == QLatin1String("A") || situacao == QLatin1String("W");
+    auto situacaoAtiva = [&] {
+        if (editando() && digitacao && situacao != QLatin1String("A"))
+            campo(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("A"));
+    };
+    if (operacao == QLatin1String("P")) {
+        DBMemo1->setVisible(false);
+        lblJustificativa->setVisible(false);
+        if (aberta && situacao != QLatin1String("W")) situacaoAtiva();
+    } else if (operacao == QLatin1String("R")) {
+        DBMemo1->setVisible(true);
+        lblJustificativa->setVisible(true);
+        DBMemo1->setEnabled(true);
+        const bool workflow = numero(ValorConfiguracao(QStringLiteral("UTILIZA_WF_PRODUCAO"))) == 1;
+        if (!workflow && aberta) situacaoAtiva();
+        if (workflow && inserindoRegistro()) campo(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("W"));
+    } else {
+        DBMemo1->setVisible(false);
+        lblJustificativa->setVisible(false);
+        if (aberta) situacaoAtiva();
+        PageControl1->setTabText(PageControl1->indexOf(TabMateriaPrima), tr.str(QStringLiteral("Origem")));
+        PageControl1->setTabText(PageControl1->indexOf(TabItensProduzir), tr.str(QStringLiteral("Destino")));
+    }
+    OrdenaAbas();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::DBEdit6Exit(QWidget*)
+{
+    const db::Variant linha = valor(QStringLiteral("ID_LINHA_PRODUCAO"));
+    if (vid_linha_producao == 0) vid_linha_producao = numero(linha);
+    if (editando() && !linha.isNullOrEmpty()) {
+        db::Result r = sharedDatabase().exec(
+            QStringLiteral("SELECT L.DESCRICAO, L.TIPO_PROCESSO, L.CODIGO_EMPRESA, L.ATIVA, L.PESAGEM, "
+                           "L.CODIGO_OBJETO_CUSTO, L.CODIGO_ALMOXARIFADO_INSUMO, L.FORMA_ENTRADA_PADRAO, "
+                           "L.DATA_PRODUCAO_IGUAL_PROGRAM, L.VALIDA_DATA_ENCERRAMENTO_OP, L.PRODUCAO_CONJUNTA, "
+                           "L.OBRIGA_ORDEM_RECEBIMENTO_OP\n"
+                           "FROM OLVEN_PCP.LINHA_PRODUCAO L\n"
+                           "JOIN OLVEN_PCP.USUARIO_LINHA_PRODUCAO U ON U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO\n"
+                           " AND U.USUARIO = TRIM(session_user)\n"
+                           "WHERE L.ID_LINHA_PRODUCAO = :id_linha_producao\n"
+                           "  AND L.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM OLVEN.EMPRESAS_PERMITIDAS) /*PRG# 7174*/"),
+            {{QStringLiteral("id_linha_producao"), linha}});
+        const bool achou = r.rowCount() > 0;
+        auto col = [&](const char* name) { return r.value(0, r.columnIndex(QString::fromLatin1(name))); };
+        if (!achou || numero(col("ATIVA")) != 1) {
+            ui::MessageDlg(achou ? QStringLiteral("Linha desativada!") : QStringLiteral("Linha não Cadastrada no  Sistema!"),
+                           ui::MsgType::Warning, ui::Button::Ok);
+            campo(QStringLiteral("ID_LINHA_PRODUCAO")).clear();
+            campo(QStringLiteral("DESCRICAO_LINHA")).clear();
+            aborta(DBEdit6);
+        }
+        const QString tipo = col("TIPO_PROCESSO").toString();
+        const std::pair<const char*, const char*> copia[] = {
+            {"DESCRICAO_LINHA", "DESCRICAO"},
+            {"TIPO_PROCESSO", "TIPO_PROCESSO"},
+            {"CODIGO_EMPRESA_LINHA", "CODIGO_EMPRESA"},
+            {"PESAGEM", "PESAGEM"},
+            {"CODIGO_ALMOXARIFADO_INSUMO", "CODIGO_ALMOXARIFADO_INSUMO"},
+            {"CODIGO_OBJETO_CUSTO", "CODIGO_OBJETO_CUSTO"},
+            {"FORMA_ENTRADA_PADRAO", "FORMA_ENTRADA_PADRAO"},
+            {"DATA_PRODUCAO_IGUAL_PROGRAM", "DATA_PRODUCAO_IGUAL_PROGRAM"},
+            {"VALIDA_DATA_ENCERRAMENTO_OP", "VALIDA_DATA_ENCERRAMENTO_OP"},
+            {"PRODUCAO_CONJUNTA", "PRODUCAO_CONJUNTA"},
+            {"OBRIGA_ORDEM_RECEBIMENTO_OP", "OBRIGA_ORDEM_RECEBIMENTO_OP"}};
+        for (const auto& [destino, origem] : copia) {
+            db::Field& f = campo(QString::fromLatin1(destino));
+            const db::Variant v = col(origem);
+            // Only what differs is written, so that an unchanged order shows no change.
+            if (f.asString() != db::Field::plainText(v) || f.isNull() != v.isNull()) f.setValue(v);
+        }
+        vFormaEntradaPadrao = col("FORMA_ENTRADA_PADRAO");
+        const QString origem = tipo == QLatin1String("D") ? QStringLiteral("P") : tipo;
+        if (texto(QStringLiteral("ORIGEM")) != origem) campo(QStringLiteral("ORIGEM")).setAsString(origem);
+        HabilitaTabMateriaPrima();
+        HabilitaTabEscala();
+        if (numero(linha) != vid_linha_producao) {
+            const db::Variant prioridade = sharedDatabase().scalar(
+                QStringLiteral("SELECT COALESCE(MAX(PRIORIDADE), 0) + 1 FROM OLVEN_PCP.TABELA_PCP "
+                               "WHERE ID_LINHA_PRODUCAO = :id_linha_producao /*PRG# 7174*/"),
+                {{QStringLiteral("id_linha_producao"), linha}});
+            campo(QStringLiteral("PRIORIDADE")).setValue(prioridade);
+            vid_linha_producao = 0;
+        }
+    }
+    if (editando()) HabilitaTabInsumos();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::DBEdit1Exit(QWidget*)
+{
+    if (!editando()) return;
+    const QString tipo = texto(QStringLiteral("TIPO_PROCESSO"));
+    const bool porTipo = tipo == QLatin1String("D") || tipo == QLatin1String("M");
+    db::Params p = {{QStringLiteral("codigo_familia"), valor(QStringLiteral("CODIGO_FAMILIA"))}};
+    QString sql = QStringLiteral("SELECT DESCRICAO, PESO_MEDIO, RENDIMENTO_TOTAL, ID_FAMILIA, ATIVO\n"
+                                 "FROM OLVEN_PCP.FAMILIA\nWHERE CODIGO_FAMILIA = :codigo_familia");
+    if (porTipo) {
+        sql += QStringLiteral(" AND TIPO_PROCESSO = :tipo_processo");
+        p.push_back({QStringLiteral("tipo_processo"), tipo});
+    }
+    db::Result r = sharedDatabase().exec(sql + QStringLiteral(" /*PRG# 7174*/"), p);
+    if (r.rowCount() == 0 || valor(QStringLiteral("CODIGO_FAMILIA")).isNullOrEmpty()) {
+        ui::MessageDlg(QStringLiteral("Atenção! Família de rendimento não cadastrada no Sistema, ou não pertence ao tipo "
+                                      "de processo da linha de produção!"),
+                       ui::MsgType::Warning, ui::Button::Ok);
+        for (const char* f : {"DESCRICAO_FAMILIA", "PESO_MEDIO", "RENDIMENTO_TOTAL", "ID_FAMILIA", "CODIGO_FAMILIA"})
+            campo(QString::fromLatin1(f)).clear();
+        aborta(DBEdit1);
+    }
+    auto col = [&](const char* name) { return r.value(0, r.columnIndex(QString::fromLatin1(name))); };
+    if (!col("ATIVO").isNull() && numero(col("ATIVO")) == 0) {
+        ui::MessageDlg(QStringLiteral("Atenção! Família Rendimento Inativa no sistema!"), ui::MsgType::Warning,
+                       ui::Button::Ok);
+        campo(QStringLiteral("CODIGO_FAMILIA")).clear();
+        campo(QStringLiteral("DESCRICAO_FAMILIA")).clear();
+        aborta(DBEdit1);
+    }
+    campo(QStringLiteral("DESCRICAO_FAMILIA")).setValue(col("DESCRICAO"));
+    campo(QStringLiteral("PESO_MEDIO")).setValue(col("PESO_MEDIO"));
+    campo(QStringLiteral("RENDIMENTO_TOTAL")).setValue(col("RENDIMENTO_TOTAL"));
+    campo(QStringLiteral("ID_FAMILIA")).setValue(col("ID_FAMILIA"));
+    AtualizaTotalPeso();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AdrockDBDateTimeEdit1Exit(QWidget*)
+{
+    if (v_versao_controle_estoque != 1) {
+        if (texto(QStringLiteral("TIPO_PROCESSO")) != QLatin1String("T")) HabilitaTabEscala();
+    } else {
+        HabilitaTabMateriaPrima();
+        HabilitaTabEscala();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::DBEditRecepcaoProdiutoExit(QWidget*)
+{
+    if (!editando() || valor(QStringLiteral("ID_RECEPCAO_PRODUTO")).isNullOrEmpty()) return;
+    const db::Variant nome = sharedDatabase().scalar(
+        QStringLiteral("SELECT E.NOME FROM OLVEN_VEN.RECEPCAO_PRODUTO R\n"
+                       "JOIN OLVEN_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                       "WHERE R.ID_RECEPCAO_PRODUTO = :id_recepcao_produto AND R.CODIGO_EMPRESA = :codigo_empresa "
+                       "/*PRG# 7174*/"),
+        {{QStringLiteral("id_recepcao_produto"), valor(QStringLiteral("ID_RECEPCAO_PRODUTO"))},
+         {QStringLiteral("codigo_empresa"), valor(QStringLiteral("CODIGO_EMPRESA"))}});
+    if (nome.isNull()) {
+        ui::MessageDlg(QStringLiteral("Ordem de Recebimento não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
+                       ui::MsgType::Warning, ui::Button::Ok);
+        campo(QStringLiteral("NOME_FORNECEDOR")).clear();
+        return;
+    }
+    campo(QStringLiteral("NOME_FORNECEDOR")).setValue(nome);
+}
+
+// ---- searches ---------------------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::b_linhaClick()
+{
+    db::Params p = {{QStringLiteral("codigo_empresa"), linhaLista(QStringLiteral("CODIGO_EMPRESA"))}};
+    QString sql = QStringLiteral(
+        "SELECT L.ID_LINHA_PRODUCAO \"Código\", L.DESCRICAO \"Descrição\"\n"
+        "FROM OLVEN_PCP.LINHA_PRODUCAO L\n"
+        "JOIN OLVEN_PCP.USUARIO_LINHA_PRODUCAO U ON U.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO\n"
+        " AND U.USUARIO = TRIM(session_user)\n"
+        "WHERE L.ATIVA = 1 AND L.TIPO_PROCESSO <> 'T'\n"
+        "  AND L.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM OLVEN.EMPRESAS_PERMITIDAS)\n"
+        "  AND (COALESCE((SELECT PCP_CENTRALIZADO FROM OLVEN.CONFIG_OLVEN LIMIT 1), 0) = 1\n"
+        "       OR L.CODIGO_EMPRESA = :codigo_empresa) /*PRG# 7174*/");
+    db::Variant escolhida;
+    F_PesquisaGlobal5->Open(sql, 1, escolhida, {}, pgWordSearch, 3, 2, p);
+    if (escolhida.isNull()) return;
+    vid_linha_producao = numero(valor(QStringLiteral("ID_LINHA_PRODUCAO")));
+    campo(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(escolhida);
+    DBEdit6Exit(DBEdit6);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::b_familiaClick()
+{
+    const db::Variant itens = sharedDatabase().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM OLVEN_PCP.ITEM_TABELA_PCP WHERE ID_TABELA_PCP = :id_tabela_pcp"),
+        {{QStringLiteral("id_tabela_pcp"), valor(QStringLiteral("ID_TABELA_PCP"))}});
+    if (numero(itens) > 0 && !valor(QStringLiteral("CODIGO_FAMILIA")).isNullOrEmpty()) {
+        ui::MessageDlg(QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir para localizar uma "
+                                      "Famíla"),
+                       ui::MsgType::Error, ui::Button::Ok);
+        throw ui::Abort();
+    }
+    const QString tipo = texto(QStringLiteral("TIPO_PROCESSO"));
+    db::Params p;
+    QString sql = QStringLiteral(
+        "SELECT CODIGO_FAMILIA \"Código\", DESCRICAO \"Descrição\", RENDIMENTO_TOTAL \"Rendimento %\",\n"
+        "       CASE WHEN ATIVO = 1 THEN 'Sim' ELSE 'Não' END \"Ativo\"\n"
+        "FROM OLVEN_PCP.FAMILIA\nWHERE ATIVO = 1");
+    if (tipo == QLatin1String("D") || tipo == QLatin1String("M")) {
+        sql += QStringLiteral(" AND TIPO_PROCESSO = :tipo_processo");
+        p.push_back({QStringLiteral("tipo_processo"), tipo});
+    }
+    db::Variant escolhida;
+    F_PesquisaGlobal5->Open(sql + QStringLiteral(" /*PRG# 7174*/"), 1, escolhida, {}, pgWordSearch, 3, 2, p);
+    if (escolhida.isNull()) return;
+    campo(QStringLiteral("CODIGO_FAMILIA")).setValue(escolhida);
+    DBEdit1Exit(DBEdit1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::b_pesquisarecepcaoClick()
+{
+    if (!DBEditRecepcaoProdiuto->isEnabled() || DBEditRecepcaoProdiuto->isReadOnly()) throw ui::Abort();
+    const QString sql = QStringLiteral(
+        "SELECT R.ID_RECEPCAO_PRODUTO \"Ordem Recebimento\", E.CODIGO_ENTIDADE \"Fornecedor\",\n"
+        "       E.NOME \"Razão Social\", R.CERTIFICADO_SANITARIO \"Certificado Sanitário\"\n"
+        "FROM OLVEN_VEN.RECEPCAO_PRODUTO R\n"
+        "LEFT JOIN OLVEN_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+        "WHERE R.CODIGO_EMPRESA = :codigo_empresa\n"
+        "ORDER BY R.DATA_RECEPCAO DESC, R.ID_RECEPCAO_PRODUTO DESC /*PRG# 7174*/");
+    db::Variant escolhida;
+    F_PesquisaGlobal5->Open(sql, 1, escolhida, {}, pgWordSearch, 3, 1,
+                            {{QStringLiteral("codigo_empresa"), valor(QStringLiteral("CODIGO_EMPRESA"))}});
+    if (escolhida.isNull()) return;
+    campo(QStringLiteral("ID_RECEPCAO_PRODUTO")).setValue(escolhida);
+    DBEditRecepcaoProdiutoExit(DBEditRecepcaoProdiuto);
+}
+
+// ---- toolbar and closing ----------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()
+{
+    TF_DetailGrid5::B_NovoClick();
+    HabilitaBotoes();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_GravaClick()
+{
+    TF_DetailGrid5::B_GravaClick();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_SairClick()
+{
+    TF_DetailGrid5::B_SairClick();
+    // Written only when the screen did close: staying (the closing question's Cancel) keeps the
+    // user's input unsaved, as it was.
+    if (!isVisible() && !NO_Update && emEdicao()) {
+        MainTable->post();
+        if (MainTable->cachedUpdates() && MainTable->updatesPending()) {
+            MainTable->applyUpdates();
+            MainTable->commitUpdates();
+        }
+    }
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()
+{
+    // Pending field exits run first, from the description.
+    if (Panel1->isEnabled() && DBEdit4->isVisible() && focusWidget() != DBEdit4) setActiveControl(DBEdit4);
+    if (!TF_DetailGrid5::FormClose()) return false;
+    Panel1->setEnabled(true);
+    if (!NO_Update && emEdicao()) {
+        MainTable->post();
+        if (MainTable->cachedUpdates() && MainTable->updatesPending()) {
+            MainTable->applyUpdates();
+            MainTable->commitUpdates();
+        }
+    }
+    return true;
+}
+
+} // namespace pcp

@@ -1,0 +1,334 @@
+#pragma once
+// The production order editor: one order, the scheduling list's current row, edited in place.
+//
+// The list creates the editor once, handing over its data source DS_MainTable (every header
+// control is bound to it, so the header edits the list's very row) and its line selection
+// Q_Empresa, and opens it through the detail base's entry operations with its MainTable:
+//
+//   F_Detalhe = new TF_ProgramacaoOrdemProducaoDetalhe(this, DS_MainTable, Q_Empresa);
+//   F_Detalhe->NovoRegistro(MainTable);      // a new order
+//   F_Detalhe->AlteraRegistro(MainTable);    // the current order
+//
+// Every show applies the order's rules from scratch: which tabs exist for its line, operation and
+// origin and in which order, which commands its situation and release allow, the header's
+// enabling by mode. Saving goes through the base (post, apply the list's cached updates, commit).
+//
+// Commands of the working tabs (items, raw materials, inputs, closings, external processing,
+// mix, leftovers) follow the situation rules here, but stay disabled until their work is attached
+// (LiberaComando); the rules' answer for each is kept and can be read (RegraComando).
+
+#include "framework/TF_DetailGrid5.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/toolbar.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+class QMenu;
+class QAction;
+
+namespace pcp {
+
+// A data-aware text: shows one field of the current record, read only.
+class DBText : public QLabel, public ui::DataControl {
+    Q_OBJECT
+public:
+    explicit DBText(QWidget* parent = nullptr);
+};
+
+// The operation choice: a data-aware radio group whose exit runs when the focus leaves all of its
+// buttons (or when the screen finishes its active control).
+class TcxDBRadioGroup : public ui::DBRadioGroup, public ui::ExitControl {
+    Q_OBJECT
+public:
+    explicit TcxDBRadioGroup(QWidget* parent = nullptr);
+    QWidget* controlWidget() override { return this; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+};
+
+class TF_ProgramacaoOrdemProducaoDetalhe : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    TF_ProgramacaoOrdemProducaoDetalhe(QWidget* owner, db::DataSource* dsMainTable, db::Query* qEmpresa);
+    ~TF_ProgramacaoOrdemProducaoDetalhe() override;
+
+    // --- the list's pieces the editor works on
+    db::DataSource* DS_MainTable;   // the list's data source of MainTable
+    db::Query* Q_Empresa;           // the list's line selection (current record: the chosen line)
+
+    // --- screen state
+    double v_versao_controle_estoque = 0;
+    db::Variant vFormaEntradaPadrao;
+    bool habilitadoUE = false;
+    double vid_linha_producao = 0;
+    bool alterou_Item = false;
+    QString sender_insert;
+    db::Variant distribuiProducaoOrdemVenda;
+    // The order's situation as the list last posted it.
+    QString situacao_atual;
+
+    // --- rules (public: the list and the working tabs apply them again after changing the order)
+    void ExibeOperacao();
+    bool verifica_habilitado_ue();
+    void HabilitaTabMateriaPrima();
+    void HabilitaTabEscala();
+    void HabilitaTabInsumos();
+    void OrdenaAbas();
+    void ConfiguraLoteAbateEtiqueta();
+    void ExibeRecepcaoProduto();
+    void ExibeTurnoProducao();
+    void AjustaQntdTurnos();
+    void VerificaSituacao();
+    void HabilitaBotoes();
+    void VerificaReprocesso();
+    // Marks shift `vTurno` ("TURNO1" ... "TURNO4") with `vValor` (1 or 0) on every item and raw
+    // material of order `vOP`, at once.
+    void AtualizaTurnoItens(const QString& vTurno, int vValor, double vOP);
+
+    // --- exit rules and searches
+    void cxDBRadioGroup1Exit(QWidget* sender);
+    void DBEdit6Exit(QWidget* sender);
+    void DBEdit1Exit(QWidget* sender);
+    void AdrockDBDateTimeEdit1Exit(QWidget* sender);
+    void DBEditRecepcaoProdiutoExit(QWidget* sender);
+    void b_linhaClick();
+    void b_familiaClick();
+    void b_pesquisarecepcaoClick();
+    void DBCheckBoxObrigatorioLoteAbateClick();
+    void chkTurnoClick(int turno);
+    void PageControl1Change();
+
+    // --- toolbar
+    void B_NovoClick();
+    void B_GravaClick();
+    void B_SairClick();
+
+    // --- commands whose work is attached later
+    // A command follows the screen's rules; while pending it stays disabled whatever they say.
+    void HabilitaComando(QObject* command, bool on);
+    // The rules' last answer for a command (its enabled state when it is not pending).
+    bool RegraComando(const QObject* command) const;
+    bool ComandoPendente(const QObject* command) const;
+    // Attaches a command's work: from now on it is enabled exactly when the rules say so.
+    void LiberaComando(QObject* command);
+    // A grid's editing by the rules (for grids whose data set is attached later).
+    void HabilitaEdicaoGrid(ui::GridView* grid, bool editable);
+    bool RegraEdicaoGrid(const ui::GridView* grid) const;
+
+    // Shows `page` in PageControl1 (or hides it); its place in the order is kept.
+    void setTabVisible(QWidget* page, bool visible);
+    bool isTabVisible(QWidget* page) const;
+    // The visible pages in their order on screen.
+    QList<QWidget*> abasVisiveis() const;
+
+    // --- header (Panel1), bound to the list's DS_MainTable
+    QWidget* Panel1;
+    TcxDBRadioGroup* cxDBRadioGroup1;
+    QLabel* lblJustificativa;
+    ui::DBMemo* DBMemo1;
+    QLabel* lblLinha;
+    ui::DBEdit* DBEdit6;
+    ui::ToolButton* b_linha;
+    DBText* DBText8;
+    QLabel* lblDescricao;
+    ui::DBEdit* DBEdit4;
+    QLabel* lblProgramacao;
+    ui::DBDateEdit* AdrockDBDateTimeEdit1;
+    QLabel* lblPrioridade;
+    ui::DBEdit* DBEdit5;
+    QLabel* lblFamilia;
+    ui::DBEdit* DBEdit1;
+    ui::ToolButton* b_familia;
+    DBText* DBText1;
+    QLabel* lblOrdemProducao;
+    DBText* DBText4;
+    QLabel* lblDataAbertura;
+    DBText* DBText6;
+    QLabel* lblCor;
+    DBText* DBText7;
+    QLabel* lblEncerramento;
+    DBText* dbtEncerramento;
+    QLabel* lblFechamento;
+    DBText* dbtFechamento;
+    DBText* dbtUserFechamento;
+    QWidget* pnlRecepcaoProdutos;
+    QLabel* lblRecepcaoProduto;
+    ui::DBEdit* DBEditRecepcaoProdiuto;
+    ui::ToolButton* b_pesquisarecepcao;
+    DBText* DBTextRecepcaoProdutos;
+    QWidget* pnlTurnoProducao;
+    ui::DBCheckBox* chkTurno1;
+    ui::DBCheckBox* chkTurno2;
+    ui::DBCheckBox* chkTurno3;
+    ui::DBCheckBox* chkTurno4;
+    QWidget* pnlLoteAbateEtiqueta;
+    ui::DBCheckBox* DBCheckBoxObrigatorioLoteAbate;
+
+    // --- toolbar additions
+    QWidget* Separador1;
+    ui::ToolButton* B_Fechar;
+    ui::ToolButton* b_encerrarOpTendal;
+    ui::ToolButton* B_LiberarProgramacao;
+
+    // --- working tabs
+    QTabWidget* PageControl1;
+    QWidget* TabMixCorte;
+    QWidget* TabItensProduzir;
+    QWidget* TabMateriaPrima;
+    QWidget* TabEscalaAbate;
+    QWidget* tbInsumos;
+    QWidget* tbOutrosInsumosConjunto;
+    QWidget* tbFechamento;
+    QWidget* tb_BeneficiamentoEx;
+    QWidget* TabSobra;
+
+    // mix of cuts
+    ui::GridView* cxGridMixCorte;
+    db::DataSource* DS_MixCorte;
+    ui::ToolButton* SpeedButton4;
+    ui::ToolButton* SpeedButton6;
+    // items
+    ui::GridView* cxGrid1DBBandedTableView1;
+    db::DataSource* DS_ItemTabelaPCP;
+    ui::ToolButton* b_addItem;
+    ui::ToolButton* b_modificaItem;
+    ui::ToolButton* b_excluiItem;
+    ui::ToolButton* btnAlterarTara;
+    ui::ToolButton* b_imprime_etiqueta;
+    ui::ToolButton* btnSelecionarTodos;
+    ui::ToolButton* btnDesmarcarTodos;
+    ui::ToolButton* btnInverterSelecao;
+    QMenu* PopupMenuItens;
+    QAction* AdicionaItem1;
+    QAction* ModificaItem1;
+    QAction* ExcluiItem1;
+    QAction* ImprimirItem1;
+    QAction* ConsultaItens1;
+    // raw material
+    ui::GridView* cxGrid3DBTableView1;
+    db::DataSource* DS_MateriaPrima;
+    ui::ToolButton* b_addMateria;
+    ui::ToolButton* b_modificaMateria;
+    ui::ToolButton* b_excluiMateria;
+    QWidget* pnlAtualizaMateriaPrima;
+    ui::ToolButton* B_AtualizaMateriaPrima;
+    QGroupBox* gbMateriaPrimaManual;
+    ui::GridView* cxGridMateriaPrimaManual;
+    db::DataSource* DS_MateriaPrimaManual;
+    ui::ToolButton* btnAdicionaMateriaPrimaManual;
+    ui::ToolButton* btnExcluiMateriaPrimaManual;
+    QMenu* PopupMenuMateria;
+    QMenu* PopupMenuMateriaManual;
+    // slaughter schedule
+    ui::GridView* cxGridEscalaAbate;
+    // inputs and joint-production inputs
+    ui::GridView* cxGridDBTableView1;
+    db::DataSource* DS_Insumos;
+    ui::ToolButton* b_adicionarInsumo;
+    ui::ToolButton* b_AtualizaInsumos;
+    ui::ToolButton* b_excluirInsumo;
+    QWidget* pnlEncerramentoInsumos;
+    ui::DBLookupComboBox* cmbSituacaoParcial;
+    QMenu* PopupMenuInsumos;
+    QAction* AdicionaInsumo1;
+    QAction* ModificaInsumo1;
+    QAction* ExcluiInsumo1;
+    ui::GridView* grdOutrosInsumosProdConjunto;
+    ui::ToolButton* btnAddInsumosProdConjunta;
+    ui::ToolButton* btnAtualizarInsumosProdConjunta;
+    ui::ToolButton* btnExcluirInsumosProdConjunta;
+    QWidget* pnlEncerramentoInsumosConjunta;
+    ui::DBLookupComboBox* cmbEncerramentoProdConjunta;
+    QMenu* PopupMenuInsumosConjunta;
+    QAction* AdicionaInsumoConjunta1;
+    QAction* ModificaInsumoConjunta1;
+    QAction* ExcluiInsumoConjunta1;
+    // closing
+    QTabWidget* pgFechamento;
+    ui::GridView* cxTableViewFechamentoManual;
+    ui::GridView* cxTableViewFechamentoAutomatico;
+    ui::GridView* cxGridMPConsumida;
+    db::DataSource* DS_FechamentoManual;
+    db::DataSource* DS_FechamentoAutomatico;
+    db::DataSource* DS_MPConsumida;
+    ui::ToolButton* b_EncerrarFechamento;
+    ui::ToolButton* SpeedButton2;
+    // external processing
+    QLabel* lblEntidadeTerceira;
+    ui::DBEdit* edtEntidadeTerceira;
+    ui::ToolButton* btnEntidadeTerceira;
+    DBText* txtEntidadeTerceira;
+    ui::GridView* cxGridRemessa;
+    ui::GridView* cxGridRetorno;
+    db::DataSource* DS_Remessa;
+    db::DataSource* DS_Retorno;
+    ui::ToolButton* btnAdicionaRemessa;
+    ui::ToolButton* btnExcluiRemessa;
+    ui::ToolButton* btnAdicionaRetorno;
+    ui::ToolButton* btnExcluiRetorno;
+    // leftovers
+    ui::GridView* grdSobras;
+    ui::ToolButton* btnAdicionaSobra;
+    ui::ToolButton* btnAlteraSobra;
+    ui::ToolButton* btnExcluiSobra;
+    QMenu* PopupMenuSobras;
+
+    // --- read-only data sets of the screen
+    db::Query* Q_Linha;
+    db::Query* Q_Parametros;
+    db::Query* Q_ParametroMateriais;
+    db::Query* Q_Status;
+    db::DataSource* Ds_Status;
+    db::Query* Q_TipoRetorno;
+    db::Query* Q_TipoCusto;
+    db::Query* Q_EspecieEmbalagem;
+    db::Query* Q_TurnoProducao;
+    db::Query* Q_EscalaAbate;
+    db::DataSource* DS_EscalaAbate;
+
+protected:
+    void FormShow() override;
+    bool FormClose() override;
+
+private:
+    void criaCabecalho();
+    void criaAbas();
+    void criaDadosAuxiliares();
+    void traduz();
+    void Q_LinhaAfterOpen();
+    // The list's current row, its fields and its state.
+    db::Field& campo(const QString& name) const;
+    db::Variant valor(const QString& name) const;
+    QString texto(const QString& name) const;
+    bool editando() const;
+    bool emEdicao() const;
+    bool inserindoRegistro() const;
+    // A field of the list's current line.
+    db::Variant linhaLista(const QString& name) const;
+    void ativaPagina(QWidget* page);
+    void moveAba(QWidget* page, int index);
+    void ordemAbas(const QList<QWidget*>& pages);
+    void pintaSituacao();
+    void posicionaFamilia();
+    void habilitaControlesTela(QWidget* container, bool flag);
+    void abreAuxiliar(db::Query* q);
+    void AtualizaTotalPeso();
+    void avisa(const QString& texto, QWidget* foco);
+    [[noreturn]] void aborta(QWidget* foco);
+
+    QPointer<QWidget> owner_;
+    ui::Translator* siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    // Height of the page control as last laid out (the screen shrinks by it when it is hidden).
+    int alturaPaginas_ = 0;
+};
+
+} // namespace pcp
