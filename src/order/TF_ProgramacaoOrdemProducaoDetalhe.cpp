@@ -932,6 +932,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
                                                "Release the PO for Production"});
     tr.string(QStringLiteral("HintDesfazer"), {"Voltar OP para Digitação", "Volver OP a Digitación",
                                                 "Return the PO to Typing"});
+    connect(&tr, &ui::Translator::translated, this, [this] { ui::guard([this] { captionsDaOrdem(); }); });
 }
 
 // ---- the list's row ---------------------------------------------------------------------------------
@@ -1603,11 +1604,27 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
 
 // ---- exit rules -------------------------------------------------------------------------------------
 
-void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit(QWidget*)
+void TF_ProgramacaoOrdemProducaoDetalhe::captionsDaOrdem()
 {
     ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
-    PageControl1->setTabText(PageControl1->indexOf(TabMateriaPrima), tr.str(QStringLiteral("TabMateriaPrima")));
-    PageControl1->setTabText(PageControl1->indexOf(TabItensProduzir), tr.str(QStringLiteral("TabItensProduzir")));
+    // Reclassification, or no operation at all.
+    const QString operacao = MainTable && MainTable->active() && !MainTable->isEmpty() ? texto(QStringLiteral("OPERACAO"))
+                                                                                      : QStringLiteral("P");
+    const bool reclassificacao = operacao != QLatin1String("P") && operacao != QLatin1String("R");
+    PageControl1->setTabText(PageControl1->indexOf(TabMateriaPrima),
+                             tr.str(reclassificacao ? QStringLiteral("Origem") : QStringLiteral("TabMateriaPrima")));
+    PageControl1->setTabText(PageControl1->indexOf(TabItensProduzir),
+                             tr.str(reclassificacao ? QStringLiteral("Destino") : QStringLiteral("TabItensProduzir")));
+    static const QHash<QString, QString> nomes = {{QStringLiteral("P"), QStringLiteral("Producao")},
+                                                  {QStringLiteral("R"), QStringLiteral("Reprocesso")},
+                                                  {QStringLiteral("C"), QStringLiteral("Reclassificacao")}};
+    QStringList items;
+    for (const QString& v : cxDBRadioGroup1->values()) items << tr.str(nomes.value(v));
+    if (items.size() == cxDBRadioGroup1->items().size()) cxDBRadioGroup1->setItems(items);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit(QWidget*)
+{
     HabilitaTabMateriaPrima();
     HabilitaTabEscala();
     HabilitaTabInsumos();
@@ -1637,9 +1654,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit(QWidget*)
         DBMemo1->setVisible(false);
         lblJustificativa->setVisible(false);
         if (aberta) situacaoAtiva();
-        PageControl1->setTabText(PageControl1->indexOf(TabMateriaPrima), tr.str(QStringLiteral("Origem")));
-        PageControl1->setTabText(PageControl1->indexOf(TabItensProduzir), tr.str(QStringLiteral("Destino")));
     }
+    // "Origem" and "Destino" for reclassification, the designed names otherwise.
+    captionsDaOrdem();
     OrdenaAbas();
 }
 

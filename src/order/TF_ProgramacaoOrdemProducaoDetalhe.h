@@ -105,7 +105,6 @@ public:
     void b_pesquisarecepcaoClick();
     void DBCheckBoxObrigatorioLoteAbateClick();
     void chkTurnoClick(int turno);
-    void PageControl1Change();
 
     // --- toolbar
     void B_NovoClick();
@@ -304,6 +303,8 @@ private:
     void criaAbas();
     void criaDadosAuxiliares();
     void traduz();
+    // Captions that depend on the order: the operations and the raw-material and items tabs.
+    void captionsDaOrdem();
     void Q_LinhaAfterOpen();
     // The list's current row, its fields and its state.
     db::Field& campo(const QString& name) const;

@@ -5,6 +5,7 @@
 #include "data/app_error.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/language.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -154,6 +155,15 @@ TEST_F(OrderEditorTest, ReclassificationRenamesTheRawMaterialAndItemsTabs)
     altera(3, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_EQ(textoAba(f, f.TabMateriaPrima), QStringLiteral("Origem"));
         EXPECT_EQ(textoAba(f, f.TabItensProduzir), QStringLiteral("Destino"));
+        // Another language keeps the order's names.
+        ui::LanguageDispatcher::global().setActiveLanguage(ui::English);
+        EXPECT_EQ(textoAba(f, f.TabMateriaPrima), QStringLiteral("Origin"));
+        EXPECT_EQ(textoAba(f, f.TabItensProduzir), QStringLiteral("Destination"));
+        EXPECT_EQ(f.cxDBRadioGroup1->items().value(2), QStringLiteral("Reclassification"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Production Scheduling Details"));
+        ui::LanguageDispatcher::global().setActiveLanguage(ui::Portuguese);
+        EXPECT_EQ(textoAba(f, f.TabMateriaPrima), QStringLiteral("Origem"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Detalhes Programação de Produção"));
     });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_EQ(textoAba(f, f.TabMateriaPrima), QStringLiteral("&Matéria-Prima"));
