@@ -3,6 +3,8 @@
 #include "order/order_fixture.h"
 
 #include "data/app_error.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
@@ -27,6 +29,14 @@ QStringList nomes(const QList<QWidget*>& pages)
 QString abaAtual(TF_ProgramacaoOrdemProducaoDetalhe& f)
 {
     return f.PageControl1->currentWidget() ? f.PageControl1->currentWidget()->objectName() : QString();
+}
+
+// The first column of every row of a search screen's query.
+QStringList primeiraColuna(db::Query& q)
+{
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+    return out;
 }
 
 QString textoAba(TF_ProgramacaoOrdemProducaoDetalhe& f, QWidget* page)
@@ -250,10 +260,17 @@ TEST_F(OrderEditorTest, LineExitChecks)
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha não Cadastrada no  Sistema!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
 
-        // Another line of the user: its settings come into the row, the priority follows its orders.
-        f.vid_linha_producao = 1;
-        campo(f, "ID_LINHA_PRODUCAO").setAsInteger(4);
-        f.DBEdit6Exit(f.DBEdit6);
+        // Another line of the user, chosen in the search: its settings come into the row, the
+        // priority follows its orders.
+        campo(f, "ID_LINHA_PRODUCAO").setAsInteger(1);
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            EXPECT_EQ(primeiraColuna(*s.Query), (QStringList{"1", "2", "4", "5", "6", "7"}))
+                << "active lines of the list's company the planner may use, hanging carcasses excepted";
+            s.Query->locate(QStringLiteral("Código"), db::Variant(4));
+            s.B_OK->click();
+        });
+        f.b_linhaClick();
         EXPECT_EQ(campo(f, "DESCRICAO_LINHA").asString(), QStringLiteral("EMBUTIDOS"));
         EXPECT_EQ(campo(f, "TIPO_PROCESSO").asString(), QStringLiteral("E"));
         EXPECT_EQ(campo(f, "ORIGEM").asString(), QStringLiteral("E"));
@@ -547,4 +564,65 @@ TEST_F(OrderEditorTest, SaveAndNew)
     });
     EXPECT_EQ(scalar(QStringLiteral("select descricao from olven_pcp.tabela_pcp where id_tabela_pcp = 11")).toString(),
               QStringLiteral("CORTES CHINA - LOTE 2"));
+}
+
+// F3 in the family field searches the active families of the line's process type; a single row
+// found is chosen and the field's rule runs.
+TEST_F(OrderEditorTest, FamilySearch)
+{
+    novo(1, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            EXPECT_EQ(primeiraColuna(*s.Query), (QStringList{"10", "11"})) << "active deboning families only";
+            EXPECT_EQ(s.ComboBox1->currentText(), QStringLiteral("Descrição"));
+            s.Word_Search->setText(QStringLiteral("fêmea"));
+            QTest::keyClick(s.Word_Search, Qt::Key_Return);
+            EXPECT_FALSE(s.isVisible()) << "the only row found is chosen";
+        });
+        f.DBEdit1->setFocus();
+        QTest::keyClick(f.DBEdit1, Qt::Key_F3);
+        EXPECT_EQ(campo(f, "CODIGO_FAMILIA").asString(), QStringLiteral("11"));
+        EXPECT_EQ(campo(f, "DESCRICAO_FAMILIA").asString(), QStringLiteral("BOVINO FÊMEA"));
+        // Cancelled: nothing changes.
+        dlg.expectModal([&](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+        f.b_familia->click();
+        EXPECT_EQ(campo(f, "CODIGO_FAMILIA").asString(), QStringLiteral("11"));
+        dlg.answerNext(ui::mrNo);
+    });
+    // An order without family but with items may take one by typing, not by searching.
+    admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set id_familia = null where id_tabela_pcp = 11"));
+    altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        ASSERT_TRUE(f.b_familia->isEnabled());
+        digita(f, f.DBEdit1, QStringLiteral("10"));
+        dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir "
+                                                             "para localizar uma Famíla"));
+        f.b_familia->click();
+        dlg.answerNext(ui::mrNo);
+    });
+    // F3 does nothing while the search button is disabled.
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        ASSERT_FALSE(f.b_familia->isEnabled());
+        QTest::keyClick(f.DBEdit1, Qt::Key_F3);
+    });
+}
+
+// The reception search lists the receptions of the order's company, newest first.
+TEST_F(OrderEditorTest, ReceptionSearch)
+{
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            EXPECT_EQ(primeiraColuna(*s.Query), (QStringList{"2", "1"}));
+            s.Query->first();
+            s.DBGrid1->setFocus();
+            QTest::keyClick(s.DBGrid1, Qt::Key_Return);
+        });
+        f.b_pesquisarecepcao->click();
+        EXPECT_EQ(campo(f, "ID_RECEPCAO_PRODUTO").asInteger(), 2);
+        EXPECT_FALSE(campo(f, "NOME_FORNECEDOR").isNull());
+        dlg.answerNext(ui::mrNo);
+    });
+    altera(7, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) { // read only: no search
+        f.b_pesquisarecepcao->click();
+    });
 }
