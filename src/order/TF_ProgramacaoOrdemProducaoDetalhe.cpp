@@ -968,6 +968,12 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::inserindoRegistro() const
     return MainTable && MainTable->state() == State::Insert;
 }
 
+bool TF_ProgramacaoOrdemProducaoDetalhe::ordemLivre() const
+{
+    const QString situacao = texto(QStringLiteral("SITUACAO"));
+    return situacao != QLatin1String("C") && situacao != QLatin1String("X") && numero(valor(QStringLiteral("LIBERADO"))) != 1;
+}
+
 db::Variant TF_ProgramacaoOrdemProducaoDetalhe::linhaLista(const QString& name) const
 {
     if (!Q_Empresa || !Q_Empresa->active() || Q_Empresa->isEmpty()) return {};
@@ -1243,9 +1249,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::OrdenaAbas()
 void TF_ProgramacaoOrdemProducaoDetalhe::ConfiguraLoteAbateEtiqueta()
 {
     auto marca = [this](bool on) {
-        // Ticking the box while the order is being edited writes the flag, as a click does.
-        if (editando()) campo(QStringLiteral("LOTE_ABATE_ETIQUETA")).setAsInteger(on ? 1 : 0);
-        else DBCheckBoxObrigatorioLoteAbate->setChecked(on);
+        // Ticking the box of an order being edited writes the flag, as a click does; an order that
+        // may not change shows what it holds.
+        if (editando() && ordemLivre()) campo(QStringLiteral("LOTE_ABATE_ETIQUETA")).setAsInteger(on ? 1 : 0);
     };
     pnlLoteAbateEtiqueta->setVisible(true);
     const auto linha = [this](const char* f) {
@@ -1317,7 +1323,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
 {
     const QString situacao = texto(QStringLiteral("SITUACAO"));
     const bool liberado = numero(valor(QStringLiteral("LIBERADO"))) == 1;
-    const bool livre = situacao != QLatin1String("C") && !liberado && situacao != QLatin1String("X");
+    const bool livre = ordemLivre();
 
     Panel1->setEnabled(livre);
     for (QObject* c : std::initializer_list<QObject*>{
@@ -1636,7 +1642,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::cxDBRadioGroup1Exit(QWidget*)
     // operation: a cancelled or paused order keeps its own.
     const bool digitacao = situacao.isEmpty() || situacao == QLatin1String("A") || situacao == QLatin1String("W");
     auto situacaoAtiva = [&] {
-        if (editando() && digitacao && situacao != QLatin1String("A"))
+        if (editando() && digitacao && ordemLivre() && situacao != QLatin1String("A"))
             campo(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("A"));
     };
     if (operacao == QLatin1String("P")) {
@@ -1664,7 +1670,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::DBEdit6Exit(QWidget*)
 {
     const db::Variant linha = valor(QStringLiteral("ID_LINHA_PRODUCAO"));
     if (vid_linha_producao == 0) vid_linha_producao = numero(linha);
-    if (editando() && !linha.isNullOrEmpty()) {
+    // An order that may not change keeps what it holds, whatever became of its line.
+    if (editando() && ordemLivre() && !linha.isNullOrEmpty()) {
         db::Result r = sharedDatabase().exec(
             QStringLiteral("SELECT L.DESCRICAO, L.TIPO_PROCESSO, L.CODIGO_EMPRESA, L.ATIVA, L.PESAGEM, "
                            "L.CODIGO_OBJETO_CUSTO, L.CODIGO_ALMOXARIFADO_INSUMO, L.FORMA_ENTRADA_PADRAO, "

@@ -313,6 +313,8 @@ private:
     bool editando() const;
     bool emEdicao() const;
     bool inserindoRegistro() const;
+    // The order may change: not concluded, not cancelled, not released.
+    bool ordemLivre() const;
     // A field of the list's current line.
     db::Variant linhaLista(const QString& name) const;
     void ativaPagina(QWidget* page);

@@ -626,3 +626,30 @@ TEST_F(OrderEditorTest, ReceptionSearch)
         f.b_pesquisarecepcao->click();
     });
 }
+
+// Looking at an order that may not change (closed, released, cancelled) writes nothing, even when
+// its line's settings changed since: nothing is asked on leaving and the stored row stays as it was.
+TEST_F(OrderEditorTest, ReadOnlyOrdersAreLeftAsTheyAre)
+{
+    admin().exec(QStringLiteral("update olven_pcp.linha_producao set lote_abate_etiqueta = 0, producao_conjunta = 1"
+                                " where id_linha_producao = 1"));
+    auto linha = [&](qint64 id) {
+        return scalar(QStringLiteral("select t::text from olven_pcp.tabela_pcp t where id_tabela_pcp = %1").arg(id))
+            .toString();
+    };
+    for (qint64 ordem : {1, 7, 14}) {
+        const QString antes = linha(ordem);
+        altera(ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+            EXPECT_FALSE(f.Panel1->isEnabled());
+            EXPECT_EQ(campo(f, "LOTE_ABATE_ETIQUETA").asInteger(), 1) << ordem;
+        });
+        EXPECT_EQ(linha(ordem), antes) << ordem;
+    }
+    EXPECT_TRUE(dlg.messages().empty());
+    // An order still being typed takes the line's settings.
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        EXPECT_EQ(campo(f, "LOTE_ABATE_ETIQUETA").asInteger(), 0);
+        EXPECT_EQ(campo(f, "PRODUCAO_CONJUNTA").asInteger(), 1);
+        dlg.answerNext(ui::mrNo);
+    });
+}
