@@ -365,7 +365,7 @@ void TF_DetailGrid5::CliqueTitulo(QAbstractItemView* grid, int column)
     if (!model || !model->dataSet() || column < 0 || column >= model->columnCount()) return;
     ui::WaitCursor wait;
     db::Query* q = model->dataSet();
-    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), model->column(column).fieldName));
+    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), resultFieldName(*model, column)));
     q->close();
     q->open();
 }

@@ -46,13 +46,6 @@ QHeaderView* headerOf(QAbstractItemView* v)
     return nullptr;
 }
 
-// The column's field as the query's result names it (grid columns name fields in any case).
-QString fieldNameOf(const db::QueryModel& model, int column)
-{
-    const db::Field* f = model.fieldOf(column);
-    return f ? f->fieldName() : model.column(column).fieldName;
-}
-
 // Enter in a plain grid: the next visible column of the same row, from the last to the first.
 void selectNextColumn(QAbstractItemView* view)
 {
@@ -363,7 +356,7 @@ void TF_EntryGrid5::CliqueTitulo(QAbstractItemView* grid, int column)
     if (!model || !model->dataSet() || column < 0 || column >= model->columnCount()) return;
     ui::WaitCursor wait;
     db::Query* q = model->dataSet();
-    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), fieldNameOf(*model, column)));
+    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), resultFieldName(*model, column)));
     q->close();
     q->open();
 }
@@ -381,7 +374,7 @@ void TF_EntryGrid5::CliqueTituloCxGrid(ui::GridView* view, int column)
                                            db::Variant(QStringLiteral("ASC")))
                                 .toString();
     db::Query* q = view->dataSource()->dataSet();
-    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), fieldNameOf(*view->model(), c)), direcao);
+    setOrderByLine(q->sql(), quotedIdentifier(&q->database(), resultFieldName(*view->model(), c)), direcao);
     q->close();
     q->open();
     header->setSortIndicatorShown(true);

@@ -36,4 +36,10 @@ void setOrderByLine(QStringList& lines, const QString& quotedColumn, const QStri
     lines.append(QStringLiteral("ORDER BY ") + quotedColumn + (direction.isEmpty() ? QString() : u' ' + direction));
 }
 
+QString resultFieldName(const db::QueryModel& model, int column)
+{
+    const db::Field* f = model.fieldOf(column);
+    return f ? f->fieldName() : model.column(column).fieldName;
+}
+
 } // namespace pcp

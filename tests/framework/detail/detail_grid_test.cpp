@@ -490,3 +490,19 @@ TEST_F(DetailGridTest, TitleClickSortsByTheColumn)
               (QStringList{"/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"nome\""}));
     EXPECT_TRUE(table->active());
 }
+
+TEST_F(DetailGridTest, TitleClickUsesTheResultsNameOfAColumnNamedInUpperCase)
+{
+    table->sql() = QStringList{QStringLiteral("SELECT id, nome FROM teste_detalhe"), QStringLiteral("/* Clausula WHERE */"),
+                               QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY id")};
+    db::DataSource source(table.get());
+    db::QueryModel upper(&source);
+    upper.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    QTableView grid;
+    grid.setModel(&upper);
+    table->close();
+    table->open();
+    screen->CliqueTitulo(&grid, 0);
+    EXPECT_EQ(table->sql().last(), QStringLiteral("ORDER BY \"nome\""));
+    EXPECT_TRUE(table->active());
+}
