@@ -1,14 +1,165 @@
 #pragma once
-// The production scheduling list: the module's entry screen.
+// The production scheduling list, the module's entry screen ("Programação de Produção").
+//
+// One list query, MainTable, holds the orders of the chosen production line around a base date
+// (plus the line's mother orders). The orders show on one of three tabs:
+//   - "Programadas": a week planner of the scheduled orders, one item per order on its day, the
+//     mother orders of a day first; an item dragged to another day reschedules its order;
+//   - "Genéricas": a grid of the unscheduled orders in the chosen situation (only when the
+//     company's parameters use generic orders);
+//   - "Industrializados": for lines of the industrialized type, a banded grid over a period.
+// The line selector, the tab, the situation radio buttons and the dates are the refresh's inputs;
+// every refresh rebuilds the list from the server.
+//
+// Other screens reach the list through F_ProgramacaoOrdemProducao: the current order is
+// MainTable's current record, the selected line Q_Empresa's, the company parameters
+// Q_Parametros, the latest closing record Q_StatusEncerramentoParcial.
 
-#include <QDialog>
+#include "framework/TF_EntryGrid5.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/week_planner.h"
+
+#include <QList>
+#include <array>
+#include <QPointer>
+#include <QStringList>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
 
 namespace pcp {
 
-class TF_ProgramacaoOrdemProducao : public QDialog {
+class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_ProgramacaoOrdemProducao(QWidget* parent = nullptr);
+    ~TF_ProgramacaoOrdemProducao() override;
+
+    // --- screen fields
+    bool vAbrindoQuery = false;      // a refresh is running: planner selection events are ignored
+    bool v_estoque_on_line = false;  // configuration estoque_on_line = 1
+    bool AceitaMotivo = false;       // reset at every show
+    // Selection of the industrialized grid: the marked orders in marking order and, parallel to
+    // them, the release caption that fits each. Emptied whenever MainTable opens.
+    QList<qint64> OPsSelecionadas;
+    QStringList CaptionsLiberacao;
+
+    // --- data sets
+    db::Query* Q_Empresa;            // lines the user may work with; current record = selected line
+    db::DataSource* DS_Linha;
+    db::Query* Q_Parametros;         // production parameters of the first line's company
+    db::Query* Q_Funcionario;        // ENCERRAR_ORDEM_PRODUCAO of the session user
+    db::Query* qryQtde_Produzida;    // produced quantity of one order
+    db::Query* Q_StatusEncerramentoParcial; // latest closing record of an order
+
+    // --- controls
+    QLabel* Label20;
+    ui::DBLookupComboBox* DBLookupComboBox1;
+    QTabWidget* PageControl1;
+    QWidget* TabGenerica;
+    QWidget* TabProgramada;
+    QWidget* TabIndustrializados;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    ui::GridView* cxGrid1DBTableView1;
+    QLabel* Label4;
+    ui::DateEdit* cxDatePeriodo;
+    ui::WeekPlanner* DBPlanner2;
+    ui::WeekSource* DBWeekSource1;
+    QLabel* Label1;
+    ui::DateEdit* edtDataInicio;
+    ui::DateEdit* edtDataFinal;
+    ui::GridView* cxGrid2DBBandedTableView1;
+    QAction* Localiza1;
+
+    // --- toolbar buttons of the list (their commands arrive with their own screens)
+    ui::ToolButton* b_copiar;
+    ui::ToolButton* btnOPMae;
+    ui::ToolButton* B_Encerrar;
+    ui::ToolButton* B_Insumos;
+    ui::ToolButton* b_fechar;
+    ui::ToolButton* SpeedButton1;
+    ui::ToolButton* btnLiberarOP;
+
+    // The order editor's line field and line search button, locked while an order is edited.
+    QPointer<QLineEdit> DBEdit6;
+    QPointer<QAbstractButton> b_linha;
+
+    // --- handlers
+    void B_LocalizaClick() override;
+    void PageControl1Change();
+    void DBLookupComboBox1CloseUp();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void Localiza1Click();
+    void MainTableAfterScroll();
+    void DS_MainTableStateChange();
+    void DBWeekSource1FieldsToItem(const db::RowView& row, ui::PlannerItem& item);
+    void DBPlanner2ItemSelect(int index);
+    void DBPlanner2ItemDblClick(int index);
+    bool DBPlanner2ItemMove(const ui::PlannerItem& item, const QDate& date, int position);
+    QColor cxGrid1DBTableView1CustomDrawCell(const db::RowView& row) const;
+    void cxGrid1DBTableView1DblClick();
+    void MainTableBeforePost();
+
+    // --- methods
+    // Places the planner on the month before the base date, the day before it in the first column.
+    void ReposicionarCalendario();
+    // The current order has production entries (produced quantity above 0).
+    bool VerificaProducao();
+    // The current order has an item concluded ("C") or paused ("P").
+    bool VerificaItensPC();
+    // Sets the close/reopen caption of `pFechar` for the current order.
+    void setarCaptionBotaoFechar(QAbstractButton* pFechar);
+    // Shows the shift columns of the industrialized grid for the shifts 1 to 4 that exist.
+    void AjustaQntdTurnos();
+
+    // What b_fechar's caption says, whatever the language.
+    enum class EstadoFechar { Fechar, Reabrir, FecharParcial, ReabrirParcial };
+    EstadoFechar estadoBotaoFechar() const { return estadoFechar_; }
+    // Whether the rules of the list allow a command of the current row (the button itself stays
+    // disabled while its command is not available in this build).
+    bool comandoPermitido(const QAbstractButton* button) const;
+    bool comandoDisponivel(const QAbstractButton* button) const;
+
+    // --- pieces of the refresh, public for the screens that reuse them
+    // "A", "C" or "P" for the checked radio button.
+    QString situacaoEscolhida() const;
+    bool abaGenericaAtiva() const;
+    bool abaIndustrializadosAtiva() const;
+    // The selected line's process type ("" when no line).
+    QString tipoProcessoLinha() const;
+    // The list's own SQL texts (the benchmark runs them raw).
+    static QString sqlMainTable();
+
+protected:
+    void FormShow() override;
+    void MainTableAfterOpen() override;
+    void MainTableAfterPost() override;
+
+private:
+    void FormCreate();
+    void buildControls();
+    void buildTranslations();
+    void setActiveTab(QWidget* tab);
+    void habilitaComando(ui::ToolButton* button, bool allowed);
+    void aplicaCaptionFechar();
+    void aplicaCaptionLiberar(bool desfazer);
+
+    EstadoFechar estadoFechar_ = EstadoFechar::Fechar;
+    bool liberarDesfaz_ = false;
+    bool mudandoAba_ = false;
+    bool genericaEscolhida_ = false;
+    std::array<bool, 4> turnoExiste_{true, true, true, true};
 };
 
 } // namespace pcp

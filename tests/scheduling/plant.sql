@@ -6,7 +6,7 @@ INSERT INTO olven_fis.empresa (codigo_empresa, razao_social, uf, sif) VALUES
 INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 1), (session_user, 2);
 INSERT INTO olven_pcp.parametros (codigo_empresa, finaliza_ordem_automatico, usa_ordem_producao_generica,
   filtrar_ordem_venda_linha, localiza_materia_prima_desossa, dias_limite_prod_retroativa) VALUES
-  (1, 0, 1, 0, 0, 3), (2, 1, 0, 1, 1, 9);
+  (1, 0, 0, 0, 0, 3), (2, 1, 1, 1, 1, 9);
 INSERT INTO olven_pcp.processo (id_processo, descricao) VALUES (1, 'Corte'), (2, 'Embalagem');
 INSERT INTO olven_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo, ativa,
   utiliza_turno_producao, permite_fechar_op_elaboracao) VALUES

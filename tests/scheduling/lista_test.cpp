@@ -1,0 +1,489 @@
+// The scheduling list: lines, tabs, the list query and its windows, the planner with its colours
+// and moves, the generic grid, the toolbar rules of the current row.
+#include "plant.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
+#include "support/scripted_dialogs.h"
+#include "support/qt_print.h"
+#include "support/test_database.h"
+
+#include "platform/ui/guard.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace pcp;
+
+namespace {
+
+class ListaTest : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        shared_ = openSession(QStringLiteral("Data_Base"));
+        test::loadPlant(*shared_);
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        shared_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    db::Database& shared() { return *shared_; }
+
+    // Opens the list; the base date (and period) is today unless a date is given.
+    TF_ProgramacaoOrdemProducao& abre(const QDate& base = {})
+    {
+        screen_ = std::make_unique<TF_ProgramacaoOrdemProducao>();
+        screen_->resize(1200, 800);
+        screen_->show();
+        QCoreApplication::processEvents();
+        if (base.isValid()) {
+            screen_->cxDatePeriodo->setValue(base);
+            screen_->B_LocalizaClick();
+        }
+        return *screen_;
+    }
+    TF_ProgramacaoOrdemProducao& s() { return *screen_; }
+
+    // Ids of the list's rows, in list order (mother orders negative).
+    QList<qint64> ids()
+    {
+        QList<qint64> out;
+        db::Query* q = s().MainTable;
+        for (int r = 0; r < q->rowCount(); ++r) {
+            const db::RowView row(*q, r);
+            const qint64 id = row.value(QStringLiteral("ID_TABELA_PCP")).toInt();
+            out << (row.value(QStringLiteral("TABELA_MAE")).toInt() == 1 ? -id : id);
+        }
+        return out;
+    }
+    const ui::PlannerItem* item(qint64 id)
+    {
+        const int i = s().DBPlanner2->findItem(QVariant(double(id)));
+        return i < 0 ? nullptr : &s().DBPlanner2->item(i);
+    }
+    int itemIndex(qint64 id) { return s().DBPlanner2->findItem(QVariant(double(id))); }
+    void escolheLinha(int linha)
+    {
+        const int row = s().Q_Empresa->findRow(QStringLiteral("ID_LINHA_PRODUCAO"), {db::Variant(linha)});
+        ASSERT_GE(row, 0) << linha;
+        s().DBLookupComboBox1->setCurrentIndex(row);
+        Q_EMIT s().DBLookupComboBox1->activated(row);
+    }
+    QDate dataNoBanco(qint64 id)
+    {
+        return shared()
+            .scalar(QStringLiteral("SELECT data_programacao FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = :id"),
+                    {{QStringLiteral("id"), id}})
+            .toDateTime()
+            .date();
+    }
+
+    test::ScriptedDialogs dlg; // every message must be expected
+    std::unique_ptr<db::Database> shared_;
+    std::unique_ptr<TF_ProgramacaoOrdemProducao> screen_;
+};
+
+} // namespace
+
+TEST_F(ListaTest, LinesOfTheUserAndParametersOfTheFirstLine)
+{
+    test::addOrder(shared(), test::ordem(1, 20, QDate(2026, 3, 10)));
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 10));
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Programação de Produção"));
+    // Active lines the user may use, of the current company first, then by name.
+    QStringList linhas;
+    for (int i = 0; i < t.DBLookupComboBox1->count(); ++i) linhas << t.DBLookupComboBox1->itemText(i);
+    EXPECT_EQ(linhas, (QStringList{"DESOSSA UM", "INDUSTRIALIZADOS UM", "MIÚDOS UM", "DESOSSA DOIS"}));
+    EXPECT_EQ(t.DBLookupComboBox1->currentText(), QStringLiteral("DESOSSA UM"));
+    EXPECT_EQ(t.Q_Parametros->fieldByName(QStringLiteral("DIAS_LIMITE_PROD_RETROATIVA")).asInteger(), 3);
+
+    // Another company's line: its orders, but the first line's company parameters stay.
+    escolheLinha(20);
+    EXPECT_EQ(t.Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asInteger(), 20);
+    EXPECT_EQ(ids(), QList<qint64>{1});
+    EXPECT_EQ(t.Q_Parametros->fieldByName(QStringLiteral("DIAS_LIMITE_PROD_RETROATIVA")).asInteger(), 3);
+    EXPECT_EQ(t.Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger(), 0);
+    EXPECT_FALSE(t.PageControl1->isTabVisible(t.PageControl1->indexOf(t.TabGenerica)));
+    EXPECT_EQ(t.Q_Parametros->paramByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+}
+
+TEST_F(ListaTest, UserWithoutLinesGetsAnEmptyList)
+{
+    test::addOrder(shared(), test::ordem(1, 10, QDate(2026, 3, 10)));
+    shared().exec(QStringLiteral("DELETE FROM olven_pcp.usuario_linha_producao"));
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 10));
+    EXPECT_EQ(t.DBLookupComboBox1->count(), 0);
+    EXPECT_TRUE(t.MainTable->active());
+    EXPECT_TRUE(t.MainTable->isEmpty());
+    EXPECT_EQ(t.DBPlanner2->itemCount(), 0);
+    EXPECT_FALSE(t.B_Altera->isEnabled());
+}
+
+TEST_F(ListaTest, BaseDateOf31MarchCoversEndOfFebruaryToEndOfApril)
+{
+    const QDate dias[] = {{2026, 2, 27}, {2026, 2, 28}, {2026, 3, 31}, {2026, 4, 30}, {2026, 5, 1}};
+    for (int i = 0; i < 5; ++i) test::addOrder(shared(), test::ordem(i + 1, 10, dias[i]));
+    test::addOrder(shared(), test::ordem(9, 11, QDate(2026, 3, 31))); // another line
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 31));
+
+    EXPECT_EQ(ids(), (QList<qint64>{2, 3, 4}));
+    EXPECT_EQ(t.MainTable->paramByName(QStringLiteral("TIPO")).asString(), QStringLiteral("P"));
+    // The planner shows February (the month before) onwards, the day before the base date first.
+    EXPECT_EQ(t.DBWeekSource1->month(), 2);
+    EXPECT_EQ(t.DBWeekSource1->year(), 2026);
+    EXPECT_EQ(t.DBPlanner2->dateOfColumn(t.DBPlanner2->firstVisibleColumn()), QDate(2026, 3, 30));
+    EXPECT_EQ(t.DBPlanner2->itemCount(), 3);
+    EXPECT_EQ(t.DBPlanner2->dayNames().first(), QStringLiteral("Domingo"));
+
+    // Any other base date: the first visible column is the day before it.
+    for (const QDate base : {QDate(2026, 4, 15), QDate(2026, 7, 1), QDate(2026, 3, 1), QDate(2025, 12, 31)}) {
+        t.cxDatePeriodo->setValue(base);
+        t.B_LocalizaClick();
+        EXPECT_EQ(t.DBPlanner2->dateOfColumn(t.DBPlanner2->firstVisibleColumn()), base.addDays(-1)) << base.toString().toStdString();
+    }
+}
+
+TEST_F(ListaTest, OrdersOfADayTakePositionsMotherFirst)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(31, 10, dia, 5));
+    test::addOrder(shared(), test::ordem(32, 10, dia, 2));
+    test::addMother(shared(), 7, 10, dia);
+    test::addOrder(shared(), test::ordem(33, 10, dia.addDays(1), 9));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+
+    EXPECT_EQ(ids(), (QList<qint64>{-7, 32, 31, 33}));
+    struct Expected {
+        qint64 id;
+        int position;
+        QDate date;
+    };
+    for (const Expected& e : {Expected{7, 0, dia}, Expected{32, 1, dia}, Expected{31, 2, dia}, Expected{33, 0, dia.addDays(1)}}) {
+        const ui::PlannerItem* it = item(e.id);
+        ASSERT_NE(it, nullptr) << e.id;
+        EXPECT_EQ(it->position, e.position) << e.id;
+        EXPECT_EQ(it->date, e.date) << e.id;
+    }
+    EXPECT_EQ(item(7)->text, QStringLiteral("OP Mãe: 7\nProcesso: Desossa\n\nMÃE 7"));
+    EXPECT_EQ(item(32)->text, QStringLiteral("OP: 32\nProcesso: Desossa\n\nORDEM 32"));
+    // Every branch spells the inputs column the same way.
+    EXPECT_NE(t.MainTable->findField(QStringLiteral("POSSUI_INSUMOS")), nullptr);
+    EXPECT_EQ(t.MainTable->findField(QStringLiteral("POSSUI_INUSMOS")), nullptr);
+}
+
+TEST_F(ListaTest, PlannerColoursByKindOfRow)
+{
+    const QDate dia(2026, 3, 18);
+    struct Row {
+        qint64 id;
+        int liberado;
+        const char* situacao;
+        bool processado, fechado;
+        QColor color, fontColor;
+        bool bold;
+    };
+    const QColor none;
+    const Row rows[] = {
+        {41, 0, "A", false, false, none, QColor(128, 128, 128), true},            // not released: gray
+        {42, 1, "A", false, false, QColor(255, 255, 128), QColor(0, 0, 255), true}, // released, active: blue on yellow
+        {43, 1, "C", false, false, QColor(255, 255, 128), QColor(0, 0, 0), true},   // concluded: black
+        {44, 1, "P", true, false, QColor(207, 251, 200), QColor(255, 0, 0), false}, // processed, paused: red on green
+        {45, 1, "A", true, true, QColor(207, 251, 200), QColor(0, 128, 0), false},  // closed: green
+        {46, 1, "W", false, false, QColor(255, 255, 128), none, true},             // awaiting approval: default text
+    };
+    for (const Row& r : rows) {
+        test::Order o = test::ordem(r.id, 10, dia);
+        o.liberado = r.liberado;
+        o.situacao = QString::fromLatin1(r.situacao);
+        test::addOrder(shared(), o);
+        if (r.processado) {
+            shared().exec(QStringLiteral("INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, "
+                                         "sequencial_produto) VALUES (:id, :id, 1); "),
+                          {{QStringLiteral("id"), r.id}});
+            shared().exec(QStringLiteral("INSERT INTO olven_pcp.necessidade_bruta (id_necessidade_bruta, id_item_tabela_pcp, "
+                                         "codigo_material, processado) VALUES (:id, :id, 1, 1)"),
+                          {{QStringLiteral("id"), r.id}});
+        }
+        if (r.fechado)
+            shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_fechamento = localtimestamp(0), "
+                                         "usuario_fechamento = 'X' WHERE id_tabela_pcp = :id"),
+                          {{QStringLiteral("id"), r.id}});
+    }
+    test::addMother(shared(), 40, 10, dia);
+    abre(dia);
+
+    for (const Row& r : rows) {
+        const ui::PlannerItem* it = item(r.id);
+        ASSERT_NE(it, nullptr) << r.id;
+        EXPECT_EQ(it->color, r.color) << r.id;
+        EXPECT_EQ(it->fontColor, r.fontColor) << r.id;
+        EXPECT_EQ(it->font.bold(), r.bold) << r.id;
+        EXPECT_EQ(it->font.pointSize(), 7) << r.id;
+        EXPECT_FALSE(it->readOnly) << r.id;
+    }
+    const ui::PlannerItem* mae = item(40);
+    ASSERT_NE(mae, nullptr);
+    EXPECT_FALSE(mae->color.isValid());
+    EXPECT_EQ(mae->fontColor, QColor(255, 143, 32));
+    EXPECT_TRUE(mae->font.bold());
+    EXPECT_TRUE(mae->readOnly) << "a mother order is not moved by dragging";
+}
+
+TEST_F(ListaTest, MotherOrderRowDisablesTheOrderCommands)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(51, 10, dia));
+    test::addMother(shared(), 5, 10, dia);
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    const QList<QAbstractButton*> comandos{t.b_copiar, t.B_Print, t.B_Insumos, t.B_Encerrar, t.b_fechar, t.btnLiberarOP};
+
+    t.DBPlanner2->setSelectedItem(itemIndex(5));
+    ASSERT_EQ(t.MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger(), 1);
+    for (QAbstractButton* b : comandos) {
+        EXPECT_FALSE(t.comandoPermitido(b)) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_FALSE(t.Imprime1->isEnabled());
+
+    t.DBPlanner2->setSelectedItem(itemIndex(51));
+    ASSERT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 51);
+    for (QAbstractButton* b : comandos) EXPECT_TRUE(t.comandoPermitido(b)) << b->objectName().toStdString();
+    EXPECT_TRUE(t.B_Print->isEnabled());
+    EXPECT_TRUE(t.Imprime1->isEnabled());
+    // Commands whose screens are not part of this build stay disabled.
+    for (QAbstractButton* b : {t.b_copiar, t.B_Insumos, t.B_Encerrar, t.b_fechar, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(ListaTest, IndustrializedLineSwitchesTabsAndUsesThePeriod)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(61, 10, dia));
+    for (int i = 0; i < 4; ++i) test::addOrder(shared(), test::ordem(71 + i, 12, dia.addDays(i * 5), 1));
+    test::addMother(shared(), 8, 12, dia.addDays(5));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    const int abaProgramada = t.PageControl1->indexOf(t.TabProgramada);
+    const int abaIndustrializados = t.PageControl1->indexOf(t.TabIndustrializados);
+    EXPECT_FALSE(t.PageControl1->isTabVisible(abaIndustrializados));
+    EXPECT_FALSE(t.B_Encerrar->isVisibleTo(&t));
+    EXPECT_FALSE(t.btnLiberarOP->isVisibleTo(&t));
+
+    t.edtDataInicio->setValue(dia.addDays(2));
+    t.edtDataFinal->setValue(dia.addDays(10));
+    escolheLinha(12);
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabIndustrializados);
+    EXPECT_TRUE(t.PageControl1->isTabVisible(abaIndustrializados));
+    EXPECT_FALSE(t.PageControl1->isTabVisible(abaProgramada));
+    for (QWidget* b : {static_cast<QWidget*>(t.B_Encerrar), static_cast<QWidget*>(t.B_Insumos),
+                       static_cast<QWidget*>(t.b_fechar), static_cast<QWidget*>(t.btnLiberarOP)})
+        EXPECT_TRUE(b->isVisibleTo(&t)) << b->objectName().toStdString();
+    // The period rules the list: orders of the 23rd and the 28th, and the mother order of the 23rd.
+    EXPECT_EQ(ids(), (QList<qint64>{-8, 72, 73}));
+    EXPECT_EQ(t.MainTable->paramByName(QStringLiteral("DATA_INICIO")).asDateTime().date(), dia.addDays(2));
+    EXPECT_EQ(t.DBPlanner2->itemCount(), 0) << "the planner's source is off";
+    EXPECT_EQ(t.MainTable->state(), db::Query::State::Edit);
+    // The industrialized branch's own columns.
+    t.MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(72));
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("SITUACAO_TABELA_PCP")).asString(), QStringLiteral("Programada"));
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("PROCESSO")).asString(), QString());
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("DESC_POSSUI_INSUMOS")).asString(), QStringLiteral("-"));
+
+    // The first row is the mother order: no order command applies to it.
+    t.B_LocalizaClick();
+    EXPECT_EQ(ids().first(), -8);
+    EXPECT_FALSE(t.comandoPermitido(t.B_Encerrar));
+    EXPECT_FALSE(t.comandoPermitido(t.btnLiberarOP));
+
+    t.edtDataFinal->setValue(dia.addDays(20));
+    t.B_LocalizaClick();
+    EXPECT_EQ(ids(), (QList<qint64>{-8, 72, 73, 74}));
+
+    escolheLinha(10);
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabProgramada);
+    EXPECT_FALSE(t.PageControl1->isTabVisible(t.PageControl1->indexOf(t.TabGenerica)));
+    EXPECT_TRUE(t.PageControl1->isTabVisible(abaProgramada));
+    EXPECT_FALSE(t.PageControl1->isTabVisible(abaIndustrializados));
+    EXPECT_FALSE(t.B_Encerrar->isVisibleTo(&t));
+    EXPECT_FALSE(t.btnLiberarOP->isVisibleTo(&t));
+    EXPECT_EQ(ids(), QList<qint64>{61});
+    EXPECT_EQ(t.DBPlanner2->itemCount(), 1);
+    EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
+}
+
+TEST_F(ListaTest, GenericTabListsUnscheduledOrdersOfTheChosenSituation)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(81, 10, dia));
+    test::addOrder(shared(), test::ordem(82, 10, QDate()));
+    test::Order concluida = test::ordem(83, 10, QDate());
+    concluida.situacao = QStringLiteral("C");
+    test::addOrder(shared(), concluida);
+    test::Order pausa = test::ordem(84, 10, QDate());
+    pausa.situacao = QStringLiteral("P");
+    test::addOrder(shared(), pausa);
+    test::addOrder(shared(), test::ordem(85, 11, QDate())); // another line
+    shared().exec(QStringLiteral("UPDATE olven_pcp.parametros SET usa_ordem_producao_generica = 1 WHERE codigo_empresa = 1"));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+
+    // The list opens on the planner; the generic tab is there to be chosen.
+    EXPECT_TRUE(t.PageControl1->isTabVisible(t.PageControl1->indexOf(t.TabGenerica)));
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabProgramada);
+    EXPECT_EQ(ids(), QList<qint64>{81});
+    t.PageControl1->setCurrentWidget(t.TabGenerica);
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabGenerica);
+    EXPECT_EQ(t.MainTable->paramByName(QStringLiteral("TIPO")).asString(), QStringLiteral("G"));
+    EXPECT_EQ(ids(), QList<qint64>{82});
+    t.B_LocalizaClick();
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabGenerica);
+    EXPECT_EQ(ids(), QList<qint64>{82});
+
+    struct Case {
+        QRadioButton* radio;
+        qint64 id;
+        QColor color;
+    };
+    for (const Case& c : {Case{t.RadioButton2, 83, QColor(0, 0, 0)}, Case{t.RadioButton3, 84, QColor(255, 0, 0)},
+                          Case{t.RadioButton1, 82, QColor(0, 0, 255)}}) {
+        c.radio->click();
+        EXPECT_EQ(t.PageControl1->currentWidget(), t.TabGenerica) << "the refresh keeps the generic tab";
+        EXPECT_EQ(ids(), QList<qint64>{c.id});
+        const QModelIndex cell = t.cxGrid1DBTableView1->model()->index(0, 0);
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color(), c.color) << c.id;
+    }
+    EXPECT_EQ(t.cxGrid1DBTableView1->model()->data(t.cxGrid1DBTableView1->model()->index(0, 0)).toString(),
+              QStringLiteral("82"));
+
+    // A double click in the grid clicks "Altera" while it is enabled.
+    QSignalSpy altera(t.B_Altera, &QAbstractButton::clicked);
+    t.cxGrid1DBTableView1DblClick();
+    EXPECT_EQ(altera.count(), 1);
+    t.B_Altera->setEnabled(false);
+    t.cxGrid1DBTableView1DblClick();
+    EXPECT_EQ(altera.count(), 1);
+
+    // The planner tab lists the scheduled orders.
+    t.PageControl1->setCurrentWidget(t.TabProgramada);
+    EXPECT_EQ(t.MainTable->paramByName(QStringLiteral("TIPO")).asString(), QStringLiteral("P"));
+    EXPECT_EQ(ids(), QList<qint64>{81});
+    t.B_LocalizaClick();
+    EXPECT_EQ(t.PageControl1->currentWidget(), t.TabProgramada);
+}
+
+TEST_F(ListaTest, DraggingAnItemReschedulesItsOrder)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(91, 10, dia));
+    test::addOrder(shared(), test::ordem(92, 10, dia.addDays(3)));
+    test::addOrder(shared(), test::ordem(93, 11, dia.addDays(3))); // another line, same day
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+
+    // Drag with the mouse from the 18th to the 21st.
+    ui::WeekPlanner* p = t.DBPlanner2;
+    const QPoint from = p->itemRect(itemIndex(91)).center();
+    const QPoint to = p->cellRect(dia.addDays(3), 0).center();
+    QWidget* vp = p->viewport();
+    auto send = [vp](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(20, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    EXPECT_EQ(dataNoBanco(91), dia.addDays(3));
+    EXPECT_EQ(item(91)->date, dia.addDays(3));
+    EXPECT_EQ(item(91)->position, 2) << "after the two other orders of that day";
+    EXPECT_FALSE(t.MainTable->updatesPending());
+    EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
+    EXPECT_TRUE(dlg.messages().empty());
+
+    // The line was deactivated meanwhile: the move is refused and the order keeps its date.
+    shared().exec(QStringLiteral("UPDATE olven_pcp.linha_producao SET ativa = 0 WHERE id_linha_producao = 10"));
+    dlg.expectMessage(ui::MsgType::Error, QStringLiteral("ATENÇÃO: A linha de produção informada está desativada !"));
+    EXPECT_FALSE(p->moveItem(itemIndex(92), dia.addDays(5), 0));
+    dlg.verify();
+    EXPECT_EQ(dataNoBanco(92), dia.addDays(3));
+    EXPECT_EQ(item(92)->date, dia.addDays(3));
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).asDateTime().date(), dia.addDays(3));
+    EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
+    EXPECT_FALSE(t.MainTable->updatesPending());
+}
+
+TEST_F(ListaTest, PlannerSelectionOpensAndFollowsTheRefresh)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(101, 10, dia));
+    test::addOrder(shared(), test::ordem(102, 10, dia, 2));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    QSignalSpy altera(t.B_Altera, &QAbstractButton::clicked);
+
+    t.DBPlanner2->setFocus();
+    t.DBPlanner2->setSelectedItem(itemIndex(101));
+    QTest::keyClick(t.DBPlanner2, Qt::Key_Down);
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 102);
+    QTest::keyClick(t.DBPlanner2, Qt::Key_Return);
+    EXPECT_EQ(altera.count(), 1);
+    QTest::mouseDClick(t.DBPlanner2->viewport(), Qt::LeftButton, {},
+                       t.DBPlanner2->itemRect(itemIndex(101)).center());
+    EXPECT_EQ(altera.count(), 2);
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 101);
+}
+
+TEST_F(ListaTest, FailedRefreshStillClearsTheOpeningFlag)
+{
+    test::addOrder(shared(), test::ordem(111, 10, QDate(2026, 3, 18)));
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 18));
+    shared().exec(QStringLiteral("DROP FUNCTION pkg_historico_horas_tabela_pcp.situacao_historico(numeric)"));
+    EXPECT_THROW(t.B_LocalizaClick(), db::DatabaseError);
+    EXPECT_FALSE(t.vAbrindoQuery);
+}
+
+TEST_F(ListaTest, LineFieldLockedWhileAnOrderIsEdited)
+{
+    test::addOrder(shared(), test::ordem(121, 10, QDate(2026, 3, 18)));
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 18));
+    QLineEdit linha;
+    QToolButton busca;
+    t.DBEdit6 = &linha;
+    t.b_linha = &busca;
+
+    t.MainTable->edit();
+    EXPECT_TRUE(linha.isReadOnly());
+    EXPECT_FALSE(busca.isEnabled());
+    t.MainTable->cancel();
+    EXPECT_FALSE(linha.isReadOnly());
+    EXPECT_TRUE(busca.isEnabled());
+    t.MainTable->append();
+    EXPECT_FALSE(linha.isReadOnly()) << "a new order chooses its line";
+    t.MainTable->cancel();
+}
+
+TEST_F(ListaTest, ProductionAndConcludedItemsOfTheCurrentOrder)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(131, 10, dia));
+    test::addOrder(shared(), test::ordem(132, 10, dia, 2));
+    shared().execScript(QStringLiteral(
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao, "
+        "tipo_unidade_medida) VALUES (1, 131, 1, 'A', 'P'), (2, 132, 1, 'C', 'U');"
+        "INSERT INTO olven_pcp.lote_entrada (id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, producao, peso) "
+        "VALUES (131, 1, 1, 1, 12.5), (131, 1, 1, 0, 99)"));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    ASSERT_TRUE(t.MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(131)));
+    EXPECT_TRUE(t.VerificaProducao());
+    EXPECT_DOUBLE_EQ(t.qryQtde_Produzida->fieldByName(QStringLiteral("QTDE_PRODUZIDA")).asFloat(), 12.5);
+    EXPECT_FALSE(t.VerificaItensPC());
+    ASSERT_TRUE(t.MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(132)));
+    EXPECT_FALSE(t.VerificaProducao());
+    EXPECT_TRUE(t.VerificaItensPC());
+}
