@@ -12,42 +12,58 @@
 
 CREATE SCHEMA IF NOT EXISTS pkg_historico_horas_tabela_pcp;
 
+-- The three readers below run once per row of the scheduling list: PL/pgSQL keeps their plans
+-- for the session, which makes them several times cheaper per call than SQL functions.
+
 -- Letter of the newest history row (A, E, S or P); null for an order that never started.
 CREATE OR REPLACE FUNCTION pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp numeric)
 RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT h.situacao
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_letra varchar;
+BEGIN
+  SELECT h.situacao INTO v_letra
     FROM olven_pcp.historico_horas_tabela_pcp h
    WHERE h.id_tabela_pcp = p_id_tabela_pcp
    ORDER BY h.id_historico_horas_tabela_pcp DESC
-   LIMIT 1
-$$;
+   LIMIT 1;
+  RETURN v_letra;
+END $$;
 
 -- The order's production situation: "Iniciada" while a period is open, "Finalizada" once the
 -- newest period was closed, "Programada" for an order that never started.
 CREATE OR REPLACE FUNCTION pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric)
 RETURNS varchar
-LANGUAGE sql STABLE AS $$
-  SELECT coalesce(
-           (SELECT CASE WHEN h.data_fim IS NULL THEN 'Iniciada' ELSE 'Finalizada' END
-              FROM olven_pcp.historico_horas_tabela_pcp h
-             WHERE h.id_tabela_pcp = p_id_tabela_pcp
-             ORDER BY h.id_historico_horas_tabela_pcp DESC
-             LIMIT 1),
-           'Programada')::varchar(30)
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_fim timestamp;
+BEGIN
+  SELECT h.data_fim INTO v_fim
+    FROM olven_pcp.historico_horas_tabela_pcp h
+   WHERE h.id_tabela_pcp = p_id_tabela_pcp
+   ORDER BY h.id_historico_horas_tabela_pcp DESC
+   LIMIT 1;
+  IF NOT FOUND THEN
+    RETURN 'Programada';
+  END IF;
+  RETURN CASE WHEN v_fim IS NULL THEN 'Iniciada' ELSE 'Finalizada' END;
+END $$;
 
 -- When the order's production last stopped: the end of the newest period once it is closed;
 -- null while production runs or when it never started.
 CREATE OR REPLACE FUNCTION pkg_historico_horas_tabela_pcp.termino_producao(p_id_tabela_pcp numeric)
 RETURNS timestamp(0)
-LANGUAGE sql STABLE AS $$
-  SELECT h.data_fim
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_fim timestamp(0);
+BEGIN
+  SELECT h.data_fim INTO v_fim
     FROM olven_pcp.historico_horas_tabela_pcp h
    WHERE h.id_tabela_pcp = p_id_tabela_pcp
    ORDER BY h.id_historico_horas_tabela_pcp DESC
-   LIMIT 1
-$$;
+   LIMIT 1;
+  RETURN v_fim;
+END $$;
 
 -- Starts or stops the order's production:
 --   'E' switches the entry over (running -> stopped, stopped -> running), the exit as it was;

@@ -1,0 +1,316 @@
+// The scheduling list's refresh: one deboning line over its two-month window among the orders of
+// `pcp-db seed-bench` (200,000 orders), as the screen runs it (the list query, its rows fetched
+// into MainTable, the planner filled from them, the toolbar and the calendar set), against the
+// same SQL with the same bound values run and read whole with raw libpq.
+//
+// The database comes from the libpq environment (PGHOST, PGPORT, PGDATABASE, PGUSER,
+// PGPASSWORD, ...) and must hold the benchmark plant; without it the benchmark says so and exits
+// cleanly. The session user is given the benchmark company's lines (olven.empresa_usuario and
+// olven_pcp.usuario_linha_producao), so that the list offers them.
+//
+// Before measuring, the plan of the list query is checked: the orders must be read through the
+// line-and-date index of olven_pcp.tabela_pcp, never by a sequential scan.
+//
+// Time is wall time per iteration. At the end the ratio (screen over raw libpq, medians of
+// pairs run side by side) is printed.
+
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
+#include "platform/db/database.h"
+#include "platform/db/sql_parameters.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+using pcp::TF_ProgramacaoOrdemProducao;
+using pcp::db::Database;
+using pcp::db::Variant;
+
+constexpr int kLinha = 9001; // the first deboning line of the benchmark plant
+constexpr int kPairs = 15;
+
+PGconn* g_raw = nullptr;          // raw libpq's own session
+TF_ProgramacaoOrdemProducao* g_screen = nullptr;
+
+struct BoundStatement {
+    QByteArray sql;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<Oid> types;
+};
+BoundStatement g_stmt;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The list's statement with the values the screen bound, as libpq parameters of the same types.
+BoundStatement bindLikeTheScreen()
+{
+    BoundStatement b;
+    const pcp::db::TranslatedSql t = pcp::db::translateParameters(TF_ProgramacaoOrdemProducao::sqlMainTable());
+    b.sql = t.sql;
+    for (const QString& name : t.names) {
+        const Variant v = g_screen->MainTable->paramByName(name).boundValue();
+        b.texts.push_back(v.isNull() ? QByteArray() : v.toSqlText());
+        switch (v.type()) {
+        case Variant::Type::Integer: b.types.push_back(20); break;   // int8
+        case Variant::Type::Decimal: b.types.push_back(1700); break; // numeric
+        case Variant::Type::DateTime: b.types.push_back(1114); break; // timestamp
+        default: b.types.push_back(0); break;
+        }
+    }
+    for (size_t i = 0; i < b.texts.size(); ++i) {
+        b.values.push_back(b.texts[i].isNull() ? nullptr : b.texts[i].constData());
+        b.lengths.push_back(int(b.texts[i].size()));
+    }
+    return b;
+}
+
+PGresult* execBound(const QByteArray& prefix)
+{
+    const QByteArray sql = prefix + g_stmt.sql;
+    return PQexecParams(g_raw, sql.constData(), int(g_stmt.values.size()), g_stmt.types.data(), g_stmt.values.data(),
+                        g_stmt.lengths.data(), nullptr, 0);
+}
+
+// Raw libpq: run the statement, touch every value.
+int rawRun()
+{
+    PGresult* r = execBound({});
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    const int rows = PQntuples(r), cols = PQnfields(r);
+    size_t sum = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(r, i, c)) continue;
+            const char* v = PQgetvalue(r, i, c);
+            sum += size_t(PQgetlength(r, i, c)) + size_t(static_cast<unsigned char>(v[0]));
+        }
+    benchmark::DoNotOptimize(sum);
+    PQclear(r);
+    return rows;
+}
+
+// The screen's refresh (the "Localiza" command): query, fetch, planner fill, toolbar, calendar.
+int screenRun()
+{
+    g_screen->B_LocalizaClick();
+    return g_screen->MainTable->rowCount();
+}
+
+void BM_Refresh_RawLibpq(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) rows = rawRun();
+    state.counters["rows"] = rows;
+}
+
+void BM_Refresh_Screen(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) rows = screenRun();
+    state.counters["rows"] = rows;
+    state.counters["planner_items"] = g_screen->DBPlanner2->itemCount();
+}
+
+// Both in turn within each iteration (which goes first alternates), so that both meet the same
+// machine load; the ratio is the median of the pairs' ratios.
+void BM_Refresh_SideBySide(benchmark::State& state)
+{
+    std::vector<double> ratios, raws, screens;
+    int pair = 0;
+    for (auto _ : state) {
+        using clock = std::chrono::steady_clock;
+        double raw = 0, screen = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool doRaw = (side == 0) == (pair % 2 == 0);
+            const auto t0 = clock::now();
+            if (doRaw) rawRun();
+            else screenRun();
+            (doRaw ? raw : screen) = std::chrono::duration<double>(clock::now() - t0).count();
+        }
+        ++pair;
+        raws.push_back(raw);
+        screens.push_back(screen);
+        ratios.push_back(screen / raw);
+        state.SetIterationTime(raw + screen);
+    }
+    state.counters["raw_ms"] = median(raws) * 1e3;
+    state.counters["screen_ms"] = median(screens) * 1e3;
+    state.counters["ratio"] = median(ratios);
+}
+
+// The planner with 3,000 items in its twelve weeks: one full repaint of what is in view.
+void BM_Planner_Paint3000(benchmark::State& state)
+{
+    pcp::ui::WeekPlanner planner;
+    planner.resize(1280, 700);
+    std::vector<pcp::ui::PlannerItem> items;
+    for (int i = 0; i < 3000; ++i) {
+        pcp::ui::PlannerItem it;
+        it.key = i;
+        it.date = planner.startDate().addDays(i % planner.dayCount());
+        it.position = i / planner.dayCount();
+        it.text = QStringLiteral("OP: %1\nProcesso: Desossa\n\nORDEM DE CARGA %1").arg(i);
+        it.color = i % 3 ? QColor(255, 255, 128) : QColor(207, 251, 200);
+        items.push_back(std::move(it));
+    }
+    planner.setItems(std::move(items));
+    planner.show();
+    QPixmap canvas(planner.viewport()->size());
+    int col = 0;
+    for (auto _ : state) {
+        planner.setFirstVisibleColumn(col);
+        col = (col + 7) % 70;
+        planner.viewport()->render(&canvas);
+    }
+    state.counters["items"] = 3000;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            for (const auto& [name, counter] : r.counters) counters[r.benchmark_name()][name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::map<std::string, double>> counters;
+};
+
+bool execOk(PGconn* c, const char* sql)
+{
+    PGresult* r = PQexec(c, sql);
+    const ExecStatusType st = PQresultStatus(r);
+    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+// The plan of the list query for the bound values: the orders come through the line-and-date
+// index, never a sequential scan of the order table.
+bool checkPlan()
+{
+    PGresult* r = execBound("EXPLAIN ");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
+        PQclear(r);
+        return false;
+    }
+    bool index = false, seq = false;
+    std::printf("scheduling_bench: plan nodes on olven_pcp.tabela_pcp:\n");
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const QString line = QString::fromUtf8(PQgetvalue(r, i, 0));
+        if (line.contains(QLatin1String(" on tabela_pcp "))) {
+            std::printf("  %s\n", qPrintable(line.trimmed()));
+            seq = seq || line.contains(QLatin1String("Seq Scan"));
+        }
+        index = index || line.contains(QLatin1String("tabela_pcp_linha_data_idx"));
+    }
+    PQclear(r);
+    if (seq || !index) std::fprintf(stderr, "scheduling_bench: the list query does not read the orders by index\n");
+    return index && !seq;
+}
+
+} // namespace
+
+BENCHMARK(BM_Refresh_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseManualTime();
+BENCHMARK(BM_Refresh_RawLibpq)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Refresh_Screen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Planner_Paint3000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    g_raw = PQconnectdb("");
+    if (PQstatus(g_raw) != CONNECTION_OK) {
+        std::printf("scheduling_bench: skipped: no database reachable through the libpq environment: %s\n",
+                    PQerrorMessage(g_raw));
+        PQfinish(g_raw);
+        return 0;
+    }
+    PQsetClientEncoding(g_raw, "UTF8");
+    {
+        PGresult* r = PQexec(g_raw, "SELECT count(*) FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90");
+        const long orders = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atol(PQgetvalue(r, 0, 0)) : 0;
+        PQclear(r);
+        if (orders < 100000) {
+            std::printf("scheduling_bench: skipped: the database holds %ld benchmark orders; seed it with "
+                        "`pcp-db seed-bench --orders 200000` first\n", orders);
+            PQfinish(g_raw);
+            return 0;
+        }
+        std::printf("scheduling_bench: %ld benchmark orders\n", orders);
+    }
+    if (!execOk(g_raw, "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 90) "
+                       "ON CONFLICT DO NOTHING")
+        || !execOk(g_raw, "INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao) "
+                          "SELECT session_user, id_linha_producao FROM olven_pcp.linha_producao "
+                          "WHERE codigo_empresa = 90 ON CONFLICT DO NOTHING")) {
+        PQfinish(g_raw);
+        return 1;
+    }
+
+    // The screen on its own session, the module's shared connection.
+    PGconn* screenConn = PQconnectdb("");
+    PQsetClientEncoding(screenConn, "UTF8");
+    execOk(screenConn, "SELECT olven.set_nls_parameters(); SELECT pkg_olven.set_empresa(90)");
+    Database shared(QStringLiteral("Data_Base"));
+    shared.adopt(screenConn);
+
+    {
+        auto screen = std::make_unique<TF_ProgramacaoOrdemProducao>();
+        g_screen = screen.get();
+        screen->resize(1280, 800);
+        screen->show();
+        QCoreApplication::processEvents();
+        const int row = screen->Q_Empresa->findRow(QStringLiteral("ID_LINHA_PRODUCAO"), {Variant(kLinha)});
+        if (row < 0) {
+            std::fprintf(stderr, "scheduling_bench: line %d is not offered to the session user\n", kLinha);
+            return 1;
+        }
+        screen->DBLookupComboBox1->setCurrentIndex(row);
+        screen->DBLookupComboBox1CloseUp();
+        std::printf("scheduling_bench: line %d, base date %s: %d rows, %d planner items\n", kLinha,
+                    qPrintable(screen->cxDatePeriodo->value().toString(QStringLiteral("dd/MM/yyyy"))),
+                    screen->MainTable->rowCount(), screen->DBPlanner2->itemCount());
+        g_stmt = bindLikeTheScreen();
+        if (!checkPlan()) return 1;
+
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        auto& c = reporter.counters["BM_Refresh_SideBySide/iterations:" + std::to_string(kPairs) + "/manual_time"];
+        if (!c.empty())
+            std::printf("\nscreen / raw libpq, side by side (medians of %d pairs): %.2fx (%.1f ms / %.1f ms)\n", kPairs,
+                        c["ratio"], c["screen_ms"], c["raw_ms"]);
+        g_screen = nullptr;
+    }
+    shared.close();
+    PQfinish(screenConn);
+    PQfinish(g_raw);
+    benchmark::Shutdown();
+    return 0;
+}
