@@ -7,6 +7,7 @@
 #include "support/test_database.h"
 
 #include "platform/ui/guard.h"
+#include "platform/ui/language.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -486,4 +487,70 @@ TEST_F(ListaTest, ProductionAndConcludedItemsOfTheCurrentOrder)
     ASSERT_TRUE(t.MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(132)));
     EXPECT_FALSE(t.VerificaProducao());
     EXPECT_TRUE(t.VerificaItensPC());
+}
+
+TEST_F(ListaTest, TextsFollowTheLanguage)
+{
+    TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 18));
+    struct Case {
+        int language;
+        const char *title, *tab, *day, *close, *release;
+    };
+    const Case cases[] = {
+        {ui::English, "Production Scheduling", "Scheduled", "Sunday", "&Close", "&Release P.O."},
+        {ui::Spanish, "Programación de Producción", "Programadas", "Domingo", "&Cerrar", "&Liberar OP"},
+        {ui::Portuguese, "Programação de Produção", "Programadas", "Domingo", "&Fechar", "&Liberar OP"},
+    };
+    for (const Case& c : cases) {
+        ui::LanguageDispatcher::global().setActiveLanguage(c.language);
+        EXPECT_EQ(t.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(t.PageControl1->tabText(t.PageControl1->indexOf(t.TabProgramada)), QString::fromUtf8(c.tab));
+        EXPECT_EQ(t.DBPlanner2->dayNames().first(), QString::fromUtf8(c.day));
+        EXPECT_EQ(t.b_fechar->text(), QString::fromUtf8(c.close)) << "the caption keeps the order's stage";
+        EXPECT_EQ(t.btnLiberarOP->text(), QString::fromUtf8(c.release));
+    }
+    EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Fechar);
+}
+
+TEST_F(ListaTest, CloseCaptionFollowsTheOrderStage)
+{
+    const QDate dia(2026, 3, 18);
+    shared().exec(QStringLiteral("UPDATE olven_pcp.linha_producao SET permite_fechar_op_elaboracao = 1 "
+                                 "WHERE id_linha_producao = 11"));
+    test::addOrder(shared(), test::ordem(141, 10, dia));
+    test::addOrder(shared(), test::ordem(142, 10, dia, 2));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_fechamento = localtimestamp(0) "
+                                 "WHERE id_tabela_pcp = 142"));
+    // Line 11 closes by closing records: none, in elaboration (open, closed), finished (open, closed).
+    struct Case {
+        qint64 id;
+        const char* tipo;
+        bool fechado;
+        const char* caption;
+    };
+    const Case parciais[] = {{151, nullptr, false, "&Fechar Parcial"}, {152, "E", false, "&Fechar Parcial"},
+                             {153, "E", true, "&Reabrir Parcial"},     {154, "F", false, "&Fechar"},
+                             {155, "F", true, "&Reabrir"}};
+    int prioridade = 1;
+    for (const Case& c : parciais) {
+        test::addOrder(shared(), test::ordem(c.id, 11, dia, prioridade++));
+        if (!c.tipo) continue;
+        shared().exec(QStringLiteral("INSERT INTO olven_pcp.tabela_pcp_encerramento (id_tabela_pcp_encerramento, "
+                                     "id_tabela_pcp, tipo_encerramento, data_fechamento) VALUES "
+                                     "(:id * 10, :id, 'F', NULL), (:id * 10 + 1, :id, :tipo, :fechamento)"),
+                      {{QStringLiteral("id"), c.id},
+                       {QStringLiteral("tipo"), QString::fromLatin1(c.tipo)},
+                       {QStringLiteral("fechamento"), c.fechado ? db::Variant(QDateTime(dia, QTime(9, 0))) : db::Variant()}});
+    }
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    auto caption = [&](qint64 id) {
+        EXPECT_TRUE(t.MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(id))) << id;
+        t.setarCaptionBotaoFechar(t.b_fechar);
+        return t.b_fechar->text();
+    };
+    EXPECT_EQ(caption(141), QStringLiteral("&Fechar"));
+    EXPECT_EQ(caption(142), QStringLiteral("&Reabrir"));
+    EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Reabrir);
+    escolheLinha(11);
+    for (const Case& c : parciais) EXPECT_EQ(caption(c.id), QString::fromUtf8(c.caption)) << c.id;
 }
