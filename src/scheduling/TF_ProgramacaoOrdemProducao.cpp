@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -367,9 +368,22 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget* parent) : TF_E
 
 TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
 {
-    // The planner's source follows MainTable: let it go before the data set does.
+    // The base closes MainTable when this part of the screen is gone already: nothing of this
+    // part may hear of it.
+    MainTable->afterScroll = nullptr;
+    MainTable->beforePost = nullptr;
+    disconnect(DS_MainTable, nullptr, this, nullptr);
     delete DBWeekSource1;
     DBWeekSource1 = nullptr;
+}
+
+bool TF_ProgramacaoOrdemProducao::formKeyPress(QKeyEvent* e)
+{
+    // In the planner Enter opens the selected order instead of moving on.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* f = focusWidget();
+    if (enter && f && (f == DBPlanner2 || DBPlanner2->isAncestorOf(f))) return false;
+    return TF_EntryGrid5::formKeyPress(e);
 }
 
 void TF_ProgramacaoOrdemProducao::FormCreate()
@@ -598,7 +612,7 @@ void TF_ProgramacaoOrdemProducao::buildControls()
 
 void TF_ProgramacaoOrdemProducao::buildTranslations()
 {
-    ui::Translator* tr = siLang;
+    ui::Translator* tr = siLang_F_EntryGrid5;
     tr->caption(this, {"Programação de Produção", "Programación de Producción", "Production Scheduling"});
     tr->caption(Label20, {"Linha Produção", "Línea de Producción", "Production Line"});
     tr->caption(TabGenerica, {"Genéricas", "Genéricas", "Generic"});
@@ -988,19 +1002,19 @@ void TF_ProgramacaoOrdemProducao::setarCaptionBotaoFechar(QAbstractButton* pFech
         return;
     }
     static const char* const nomes[] = {"FECHAR", "REABRIR", "FECHAR_PARCIAL", "REABRIR_PARCIAL"};
-    if (pFechar) pFechar->setText(siLang->str(QString::fromLatin1(nomes[int(estado)])));
+    if (pFechar) pFechar->setText(siLang_F_EntryGrid5->str(QString::fromLatin1(nomes[int(estado)])));
 }
 
 void TF_ProgramacaoOrdemProducao::aplicaCaptionFechar()
 {
     static const char* const nomes[] = {"FECHAR", "REABRIR", "FECHAR_PARCIAL", "REABRIR_PARCIAL"};
-    b_fechar->setText(siLang->str(QString::fromLatin1(nomes[int(estadoFechar_)])));
+    b_fechar->setText(siLang_F_EntryGrid5->str(QString::fromLatin1(nomes[int(estadoFechar_)])));
 }
 
 void TF_ProgramacaoOrdemProducao::aplicaCaptionLiberar(bool desfazer)
 {
     liberarDesfaz_ = desfazer;
-    btnLiberarOP->setText(siLang->str(desfazer ? QStringLiteral("DESFAZER_LIBERACAO") : QStringLiteral("LIBERAR")));
+    btnLiberarOP->setText(siLang_F_EntryGrid5->str(desfazer ? QStringLiteral("DESFAZER_LIBERACAO") : QStringLiteral("LIBERAR")));
 }
 
 void TF_ProgramacaoOrdemProducao::AjustaQntdTurnos()

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -141,10 +142,13 @@ public:
     // The list's own SQL texts (the benchmark runs them raw).
     static QString sqlMainTable();
 
-protected:
+    // --- browse-base handlers the list extends
     void FormShow() override;
     void MainTableAfterOpen() override;
     void MainTableAfterPost() override;
+
+protected:
+    bool formKeyPress(QKeyEvent* e) override;
 
 private:
     void FormCreate();
