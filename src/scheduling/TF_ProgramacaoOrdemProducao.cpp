@@ -776,6 +776,8 @@ void TF_ProgramacaoOrdemProducao::B_LocalizaClick()
     MainTable->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(
         Q_Empresa->active() && !Q_Empresa->isEmpty() ? Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value()
                                                      : db::Variant(-1));
+    // The planner fills as the rows arrive, only for the lines it shows.
+    DBWeekSource1->setActive(!industrializada);
     MainTable->open();
 
     ReposicionarCalendario();
