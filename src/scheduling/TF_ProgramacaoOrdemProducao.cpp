@@ -373,6 +373,8 @@ TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
     MainTable->afterScroll = nullptr;
     MainTable->beforePost = nullptr;
     disconnect(DS_MainTable, nullptr, this, nullptr);
+    delete F_ProgramacaoOrdemProducaoDetalhe;
+    F_ProgramacaoOrdemProducaoDetalhe = nullptr;
     delete DBWeekSource1;
     DBWeekSource1 = nullptr;
 }
@@ -388,6 +390,9 @@ bool TF_ProgramacaoOrdemProducao::formKeyPress(QKeyEvent* e)
 
 void TF_ProgramacaoOrdemProducao::FormCreate()
 {
+    F_ProgramacaoOrdemProducaoDetalhe = new TF_ProgramacaoOrdemProducaoDetalhe(this, DS_MainTable, Q_Empresa);
+    DBEdit6 = F_ProgramacaoOrdemProducaoDetalhe->DBEdit6;
+    b_linha = F_ProgramacaoOrdemProducaoDetalhe->b_linha;
     OPsSelecionadas.clear();
     CaptionsLiberacao.clear();
     OrganizaBotoes(ToolBar1);

@@ -16,6 +16,7 @@
 // Q_Parametros, the latest closing record Q_StatusEncerramentoParcial.
 
 #include "framework/TF_EntryGrid5.h"
+#include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
@@ -90,7 +91,9 @@ public:
     ui::ToolButton* SpeedButton1;
     ui::ToolButton* btnLiberarOP;
 
-    // The order editor's line field and line search button, locked while an order is edited.
+    // The order editor, created with the list and used for every order; its line field and line
+    // search button are locked while an order is edited.
+    TF_ProgramacaoOrdemProducaoDetalhe* F_ProgramacaoOrdemProducaoDetalhe = nullptr;
     QPointer<QLineEdit> DBEdit6;
     QPointer<QAbstractButton> b_linha;
 

@@ -453,10 +453,11 @@ TEST_F(ListaTest, LineFieldLockedWhileAnOrderIsEdited)
 {
     test::addOrder(shared(), test::ordem(121, 10, QDate(2026, 3, 18)));
     TF_ProgramacaoOrdemProducao& t = abre(QDate(2026, 3, 18));
-    QLineEdit linha;
-    QToolButton busca;
-    t.DBEdit6 = &linha;
-    t.b_linha = &busca;
+    ASSERT_NE(t.F_ProgramacaoOrdemProducaoDetalhe, nullptr);
+    ASSERT_EQ(t.DBEdit6, t.F_ProgramacaoOrdemProducaoDetalhe->DBEdit6);
+    ASSERT_EQ(t.b_linha, t.F_ProgramacaoOrdemProducaoDetalhe->b_linha);
+    QLineEdit& linha = *t.DBEdit6;
+    QAbstractButton& busca = *t.b_linha;
 
     t.MainTable->edit();
     EXPECT_TRUE(linha.isReadOnly());
