@@ -30,16 +30,6 @@ bool editing(const db::Query* q)
     return q && (q->state() == db::Query::State::Edit || q->state() == db::Query::State::Insert);
 }
 
-// The QueryModel under a view's chain of proxy models, or null.
-db::QueryModel* queryModelOf(const QAbstractItemModel* m)
-{
-    while (m) {
-        if (auto* qm = qobject_cast<const db::QueryModel*>(m)) return const_cast<db::QueryModel*>(qm);
-        auto* proxy = qobject_cast<const QAbstractProxyModel*>(m);
-        m = proxy ? proxy->sourceModel() : nullptr;
-    }
-    return nullptr;
-}
 
 bool isMenuItem(const QAction* a)
 {
@@ -155,7 +145,7 @@ void TF_DetailGrid5::undoReadOnly()
                 g->setReadOnly(s.ReadOnly);
             } else if (auto* v = qobject_cast<QAbstractItemView*>(s.Component)) {
                 v->setEditTriggers(s.EditTriggers);
-                if (db::QueryModel* m = queryModelOf(v->model())) m->setReadOnly(s.ModelReadOnly);
+                if (db::QueryModel* m = db::queryModelBehind(v->model())) m->setReadOnly(s.ModelReadOnly);
             }
         }
     }
@@ -361,7 +351,7 @@ void TF_DetailGrid5::Sair1Click()
 void TF_DetailGrid5::CliqueTitulo(QAbstractItemView* grid, int column)
 {
     if (!grid) return;
-    db::QueryModel* model = queryModelOf(grid->model());
+    db::QueryModel* model = db::queryModelBehind(grid->model());
     if (!model || !model->dataSet() || column < 0 || column >= model->columnCount()) return;
     ui::WaitCursor wait;
     db::Query* q = model->dataSet();
@@ -422,7 +412,7 @@ void TF_DetailGrid5::FormActivate()
             // combo box lists and other popups are no grids.
             if (qobject_cast<QHeaderView*>(v) || v->window() != this) continue;
             if (qobject_cast<ui::GridView*>(ui::controlOf(v))) continue;
-            db::QueryModel* m = queryModelOf(v->model());
+            db::QueryModel* m = db::queryModelBehind(v->model());
             s.ClassName = QStringLiteral("TDBGrid");
             s.EditTriggers = v->editTriggers();
             s.ModelReadOnly = m && m->isReadOnly();

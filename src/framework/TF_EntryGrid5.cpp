@@ -29,22 +29,7 @@ const QString kPermissoes = QStringLiteral(
     "COALESCE(pkg_olven.get_no_update(), 0) AS NO_UPDATE, "
     "COALESCE(pkg_olven.get_no_delete(), 0) AS NO_DELETE");
 
-db::QueryModel* queryModelOf(QAbstractItemModel* m)
-{
-    while (m) {
-        if (auto* qm = qobject_cast<db::QueryModel*>(m)) return qm;
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(m);
-        m = proxy ? proxy->sourceModel() : nullptr;
-    }
-    return nullptr;
-}
 
-QHeaderView* headerOf(QAbstractItemView* v)
-{
-    if (auto* t = qobject_cast<QTableView*>(v)) return t->horizontalHeader();
-    if (auto* t = qobject_cast<QTreeView*>(v)) return t->header();
-    return nullptr;
-}
 
 // Enter in a plain grid: the next visible column of the same row, from the last to the first.
 void selectNextColumn(QAbstractItemView* view)
@@ -53,7 +38,7 @@ void selectNextColumn(QAbstractItemView* view)
     if (!m) return;
     const QModelIndex cur = view->currentIndex();
     if (!cur.isValid()) return;
-    QHeaderView* header = headerOf(view);
+    QHeaderView* header = db::columnHeaderOf(view);
     const int n = m->columnCount(cur.parent());
     if (n <= 0) return;
     const int visual = header ? header->visualIndex(cur.column()) : cur.column();
@@ -352,7 +337,7 @@ void TF_EntryGrid5::Sair1Click() { B_Sair->click(); }
 
 void TF_EntryGrid5::CliqueTitulo(QAbstractItemView* grid, int column)
 {
-    db::QueryModel* model = grid ? queryModelOf(grid->model()) : nullptr;
+    db::QueryModel* model = grid ? db::queryModelBehind(grid->model()) : nullptr;
     if (!model || !model->dataSet() || column < 0 || column >= model->columnCount()) return;
     ui::WaitCursor wait;
     db::Query* q = model->dataSet();

@@ -14,22 +14,7 @@ using namespace ui::report;
 
 namespace {
 
-db::QueryModel* queryModelOf(QAbstractItemModel* m)
-{
-    while (m) {
-        if (auto* qm = qobject_cast<db::QueryModel*>(m)) return qm;
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(m);
-        m = proxy ? proxy->sourceModel() : nullptr;
-    }
-    return nullptr;
-}
 
-QHeaderView* headerOf(QAbstractItemView* v)
-{
-    if (auto* t = qobject_cast<QTableView*>(v)) return t->horizontalHeader();
-    if (auto* t = qobject_cast<QTreeView*>(v)) return t->header();
-    return nullptr;
-}
 
 } // namespace
 
@@ -81,10 +66,10 @@ void TF_Listagem5::build(db::Query* dataSet, const std::vector<Coluna>& colunas,
 
 void TF_Listagem5::CriaRelatorio(QAbstractItemView* grid)
 {
-    db::QueryModel* model = grid ? queryModelOf(grid->model()) : nullptr;
+    db::QueryModel* model = grid ? db::queryModelBehind(grid->model()) : nullptr;
     if (!model || !model->dataSet()) return;
     std::vector<Coluna> colunas;
-    QHeaderView* header = headerOf(grid);
+    QHeaderView* header = db::columnHeaderOf(grid);
     const int n = model->columnCount();
     for (int visual = 0; visual < n; ++visual) {
         const int c = header ? header->logicalIndex(visual) : visual;

@@ -10,6 +10,24 @@
 
 namespace pcp::db {
 
+QueryModel* queryModelBehind(const QAbstractItemModel* m)
+{
+    while (m) {
+        if (auto* qm = qobject_cast<const QueryModel*>(m)) return const_cast<QueryModel*>(qm);
+        auto* proxy = qobject_cast<const QAbstractProxyModel*>(m);
+        m = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return nullptr;
+}
+
+QHeaderView* columnHeaderOf(const QAbstractItemView* v)
+{
+    if (auto* t = qobject_cast<const QTableView*>(v)) return t->horizontalHeader();
+    if (auto* t = qobject_cast<const QTreeView*>(v)) return t->header();
+    return nullptr;
+}
+
+
 namespace {
 
 ErrorReporter& reporter()

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
@@ -26,6 +27,12 @@ namespace pcp::db {
 using ErrorReporter = std::function<void(std::exception_ptr)>;
 void setErrorReporter(ErrorReporter reporter);
 void reportError(std::exception_ptr error);
+
+class QueryModel;
+// The QueryModel under a view's chain of proxy models, or null.
+QueryModel* queryModelBehind(const QAbstractItemModel* model);
+// The column header of a table or tree view, or null.
+QHeaderView* columnHeaderOf(const QAbstractItemView* view);
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "platform/ui/spreadsheet_writer.h"
 
+#include "platform/db/query_model.h"
+
 #include <QAbstractItemView>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
-#include <QTableView>
-#include <QTreeView>
 #include <QtEndian>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -56,9 +56,7 @@ Sheet sheetFromView(const QAbstractItemView& view)
     Sheet sheet;
     const QAbstractItemModel* model = view.model();
     if (!model) return sheet;
-    const QHeaderView* header = nullptr;
-    if (auto* table = qobject_cast<const QTableView*>(&view)) header = table->horizontalHeader();
-    if (auto* tree = qobject_cast<const QTreeView*>(&view)) header = tree->header();
+    const QHeaderView* header = db::columnHeaderOf(&view);
     QList<int> columns;
     const int count = model->columnCount();
     for (int visual = 0; visual < count; ++visual) {
