@@ -1175,6 +1175,10 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
 void TF_ProgramacaoOrdemProducao::MainTableAfterPost()
 {
     TF_EntryGrid5::MainTableAfterPost();
+    // The order editor's save applies the row and marks it stored itself, after its commit:
+    // marked here, a save failing after the post would leave the row looking stored while the
+    // database rolled it back, and the next save would write nothing.
+    if (F_ProgramacaoOrdemProducaoDetalhe && F_ProgramacaoOrdemProducaoDetalhe->gravando()) return;
     MainTable->applyUpdates();
     MainTable->commitUpdates();
 }
