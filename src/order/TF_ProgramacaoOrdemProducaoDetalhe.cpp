@@ -5,6 +5,7 @@
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -869,14 +870,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
     db::QueryModel* m = cxGridEscalaAbate->model();
     m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 50);
     m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
-    m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 90);
-    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 95);
-    m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 200);
-    m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 90);
-    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 110);
-    m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 70);
-    m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 75);
-    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 70);
+    m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
+    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 90);
+    m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
+    m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 85);
+    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
+    m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 65);
+    m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
+    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
     m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
     cxGridEscalaAbate->addFooterSummary(7, ui::GridView::Summary::Sum, QStringLiteral(",0"));
     cxGridEscalaAbate->setFooterVisible(true);
@@ -1504,7 +1505,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         b_EncerrarFechamento->setText(tr.str(QStringLiteral("EncerrarProducao")));
     else if (situacao == QLatin1String("C"))
         b_EncerrarFechamento->setText(tr.str(QStringLiteral("ReativarProducao")));
-    // 10. Commands by mode.
+    // 10. The close caption by the list's rule; commands by mode.
+    if (auto* lista = qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data())) lista->setarCaptionBotaoFechar(B_Fechar);
     HabilitaBotoes();
     // 11. Header enabling by mode.
     if (emEdicao()) {
@@ -1862,6 +1864,16 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_pesquisarecepcaoClick()
 }
 
 // ---- toolbar and closing ----------------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducaoDetalhe::Grava()
+{
+    struct Marca {
+        bool& flag;
+        explicit Marca(bool& f) : flag(f) { flag = true; }
+        ~Marca() { flag = false; }
+    } marca(gravando_);
+    TF_DetailGrid5::Grava();
+}
 
 void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()
 {

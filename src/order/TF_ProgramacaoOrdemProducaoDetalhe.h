@@ -106,6 +106,13 @@ public:
     void DBCheckBoxObrigatorioLoteAbateClick();
     void chkTurnoClick(int turno);
 
+    // --- saving
+    // The base's save; while it runs, gravando() is true.
+    void Grava() override;
+    // A save of this screen is running: the list leaves applying and marking its row to it, so
+    // that a save failing after the row was posted leaves the row unsaved (and saved again later).
+    bool gravando() const { return gravando_; }
+
     // --- toolbar
     void B_NovoClick();
     void B_GravaClick();
@@ -332,6 +339,7 @@ private:
     ui::Translator* siLang_F_ProgramacaoOrdemProducaoDetalhe;
     // Height of the page control as last laid out (the screen shrinks by it when it is hidden).
     int alturaPaginas_ = 0;
+    bool gravando_ = false;
 };
 
 } // namespace pcp

@@ -5,6 +5,7 @@
 #include "data/app_error.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
@@ -92,8 +93,8 @@ TEST_F(OrderEditorTest, TabsAndEditingByLineOperationOriginAndSituation)
     }
 }
 
-// The commands each situation allows, the release caption, the badge and the reprocessing memo.
-TEST_F(OrderEditorTest, CommandsAndBadgeBySituationAndRelease)
+// The commands each situation allows, the release caption and the reprocessing memo.
+TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
 {
     struct Esperado {
         qint64 ordem;
@@ -102,23 +103,20 @@ TEST_F(OrderEditorTest, CommandsAndBadgeBySituationAndRelease)
         bool encerrar;        // end or reactivate production allowed
         const char* encerrarCaption;
         const char* liberar;
-        const char* badge;
-        QColor cor;
         bool justificativa;   // the reprocessing memo shows
         bool justificativaEditavel;
     };
-    const QColor cinza(128, 128, 128), amarelo(255, 255, 0), verde(0, 128, 0);
     const Esperado casos[] = {
-        {10, "typed", true, true, "&Encerrar Produção", "&Liberar OP", "Programada", cinza, false, false},
-        {7, "released, producing", false, true, "&Encerrar Produção", "&Desfazer Liberação", "Ativa", amarelo, false, false},
-        {8, "released, paused", false, false, "&Encerrar Produção", "&Desfazer Liberação", "Desativada", cinza, false, false},
-        {5, "ended", false, true, "&Reativar Produção", "&Desfazer Liberação", "Encerrada", verde, false, false},
-        {1, "closed", false, true, "&Reativar Produção", "&Desfazer Liberação", "Fechada", verde, false, false},
+        {10, "typed", true, true, "&Encerrar Produção", "&Liberar OP", false, false},
+        {7, "released, producing", false, true, "&Encerrar Produção", "&Desfazer Liberação", false, false},
+        {8, "released, paused", false, false, "&Encerrar Produção", "&Desfazer Liberação", false, false},
+        {5, "ended", false, true, "&Reativar Produção", "&Desfazer Liberação", false, false},
+        {1, "closed", false, true, "&Reativar Produção", "&Desfazer Liberação", false, false},
         // A cancelled order or one awaiting approval leaves the (disabled) caption as it was.
-        {14, "cancelled", false, false, nullptr, "&Liberar OP", "Programada", cinza, false, false},
-        {13, "reprocessing awaiting approval", true, false, nullptr, "&Liberar OP", "Programada", cinza, true, true},
+        {14, "cancelled", false, false, nullptr, "&Liberar OP", false, false},
+        {13, "reprocessing awaiting approval", true, false, nullptr, "&Liberar OP", true, true},
         {6, "reprocessing ended under the approval workflow", false, true, "&Reativar Produção", "&Desfazer Liberação",
-         "Encerrada", verde, true, false},
+         true, false},
     };
     for (const Esperado& c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -140,10 +138,6 @@ TEST_F(OrderEditorTest, CommandsAndBadgeBySituationAndRelease)
             }
             EXPECT_EQ(f.b_encerrarOpTendal->isVisible(), false) << "the tabs are shown";
             EXPECT_EQ(f.B_LiberarProgramacao->text(), QString::fromUtf8(c.liberar));
-            EXPECT_EQ(f.DBText7->text(), QString::fromUtf8(c.badge));
-            EXPECT_EQ(f.lblCor->palette().color(QPalette::Window), c.cor);
-            EXPECT_EQ(f.DBText7->palette().color(QPalette::WindowText),
-                      c.cor == amarelo ? QColor(Qt::black) : QColor(Qt::white));
             EXPECT_EQ(f.DBMemo1->isVisibleTo(&f), c.justificativa);
             if (c.justificativa) {
                 EXPECT_EQ(f.DBMemo1->isEnabled(), c.justificativaEditavel);
@@ -153,6 +147,29 @@ TEST_F(OrderEditorTest, CommandsAndBadgeBySituationAndRelease)
             const QString situacao = f.MainTable->fieldByName(QStringLiteral("SITUACAO")).asString();
             EXPECT_EQ(f.RegraEdicaoGrid(f.cxTableViewFechamentoManual),
                       situacao != QLatin1String("C") && situacao != QLatin1String("X"));
+        });
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The situation badge shows the list's situation text in its colour: grey while scheduled or
+// stopped, yellow while running, green once ended or closed.
+TEST_F(OrderEditorTest, SituationBadge)
+{
+    const QColor cinza(128, 128, 128), amarelo(255, 255, 0), verde(0, 128, 0);
+    const struct {
+        qint64 ordem;
+        const char* texto;
+        QColor cor;
+    } casos[] = {{58, "Programada", cinza}, {53, "Ativa", amarelo}, {52, "Encerrada", verde},
+                 {51, "Fechada", verde},    {10, "Programada", cinza}, {5, "Finalizada", cinza}};
+    for (const auto& c : casos) {
+        altera(c.ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+            EXPECT_EQ(f.DBText7->text(), QString::fromUtf8(c.texto)) << c.ordem;
+            EXPECT_EQ(f.lblCor->palette().color(QPalette::Window), c.cor) << c.ordem;
+            EXPECT_EQ(f.DBText7->palette().color(QPalette::WindowText),
+                      c.cor == amarelo ? QColor(Qt::black) : QColor(Qt::white))
+                << c.ordem;
         });
         if (HasFatalFailure()) return;
     }
@@ -184,7 +201,7 @@ TEST_F(OrderEditorTest, ReclassificationRenamesTheRawMaterialAndItemsTabs)
 // The editor on demo orders rendered to PNG files in the build folder (looked at by eye).
 TEST_F(OrderEditorTest, Screenshots)
 {
-    for (qint64 ordem : {10, 26, 3}) {
+    for (qint64 ordem : {10, 24, 53, 3}) {
         altera(ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
             const QImage img = f.grab().toImage();
             EXPECT_EQ(img.size(), f.size());
@@ -249,7 +266,10 @@ TEST_F(OrderEditorTest, FamilyExitChecks)
 TEST_F(OrderEditorTest, LineExitChecks)
 {
     novo(1, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-        EXPECT_EQ(campo(f, "PRIORIDADE").asInteger(), 0) << "the list's default stays for the list's line";
+        EXPECT_EQ(campo(f, "PRIORIDADE").asInteger(),
+                  scalar(QStringLiteral("select max(prioridade) + 1 from olven_pcp.tabela_pcp where id_linha_producao = 1"))
+                      .toInt())
+            << "the list's default stays for the list's line";
         campo(f, "ID_LINHA_PRODUCAO").setAsInteger(8);
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha desativada!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
@@ -307,6 +327,7 @@ TEST_F(OrderEditorTest, OperationOfANewOrder)
 {
     admin().exec(QStringLiteral("update olven_pcp.linha_producao set operacao_producao = 0, operacao_reprocesso = 0,"
                                 " operacao_reclassificacao = 1 where id_linha_producao = 3"));
+    Q_Empresa->refresh(); // the list reads its lines again
     novo(3, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_EQ(f.cxDBRadioGroup1->items(), QStringList{QStringLiteral("Reclassificação")});
         EXPECT_EQ(campo(f, "OPERACAO").asString(), QStringLiteral("C"));
@@ -651,5 +672,25 @@ TEST_F(OrderEditorTest, ReadOnlyOrdersAreLeftAsTheyAre)
         EXPECT_EQ(campo(f, "LOTE_ABATE_ETIQUETA").asInteger(), 0);
         EXPECT_EQ(campo(f, "PRODUCAO_CONJUNTA").asInteger(), 1);
         dlg.answerNext(ui::mrNo);
+    });
+}
+
+// The list creates the editor, locks its line field while an order is edited, and gives its close
+// button the caption of the order's stage.
+TEST_F(OrderEditorTest, TheListDrivesTheLineFieldAndTheCloseCaption)
+{
+    ASSERT_EQ(lista->DBEdit6, editor->DBEdit6);
+    ASSERT_EQ(lista->b_linha, editor->b_linha);
+    altera(1, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        EXPECT_TRUE(f.DBEdit6->isReadOnly()) << "the order is in edit";
+        EXPECT_EQ(f.B_Fechar->text(), QStringLiteral("&Reabrir")) << "a closed order";
+    });
+    EXPECT_EQ(MainTable->state(), db::Query::State::Browse);
+    EXPECT_FALSE(editor->DBEdit6->isReadOnly());
+    EXPECT_TRUE(editor->b_linha->isEnabled());
+    altera(5, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        EXPECT_EQ(f.B_Fechar->text(), QStringLiteral("&Fechar")) << "an ended order";
+        EXPECT_FALSE(f.b_linha->isEnabled()) << "the line never changes here";
+        EXPECT_FALSE(f.B_Fechar->isEnabled()) << "closing from the editor arrives with the list's closing command";
     });
 }

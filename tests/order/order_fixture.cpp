@@ -3,9 +3,10 @@
 #include "data/DataModule_Library.h"
 #include "host/module.h"
 #include "platform/db/data_source.h"
-#include "platform/db/update_sql.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
@@ -95,96 +96,7 @@ DemoDatabase::~DemoDatabase()
     }
 }
 
-// ---- the list's pieces ------------------------------------------------------------------------------
-
-// Stand-in for the scheduling list while it is built elsewhere: its row of one order with the
-// columns the editor reads, its line selection and its write statement.
-struct OrderEditorTest::Lista {
-    db::Query mainTable;
-    db::DataSource ds{&mainTable};
-    db::Query empresa;
-    db::UpdateSql upd;
-
-    Lista()
-    {
-        mainTable.setObjectName(QStringLiteral("MainTable"));
-        mainTable.setSql(QStringLiteral(
-            "SELECT 'P' TIPO, T.OPERACAO, T.JUSTIFICATIVA_REPROCESSO, T.ID_TABELA_PCP, T.CODIGO_EMPRESA, T.SITUACAO,\n"
-            "  T.PRIORIDADE, T.ORIGEM, T.DESCRICAO, T.FINALIZA_ORDEM_AUTOMATICO, T.DATA_PROGRAMACAO, T.ID_FAMILIA,\n"
-            "  T.QUANTIDADE, TO_CHAR(T.DATA_ABERTURA, 'DD/MM/YYYY HH24:MI:SS') DATA_ABERTURA,\n"
-            "  TO_CHAR(T.DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') DATA_ENCERRAMENTO,\n"
-            "  F.CODIGO_FAMILIA, F.DESCRICAO DESCRICAO_FAMILIA, F.PESO_MEDIO, F.RENDIMENTO_TOTAL,\n"
-            "  T.QUANTIDADE * F.PESO_MEDIO PESO_TOTAL, T.QUANTIDADE * F.PESO_MEDIO * F.RENDIMENTO_TOTAL / 100 PESO_LIQUIDO,\n"
-            "  T.ID_LINHA_PRODUCAO, L.DESCRICAO DESCRICAO_LINHA, L.TIPO_PROCESSO, L.CODIGO_EMPRESA CODIGO_EMPRESA_LINHA,\n"
-            "  L.PESAGEM, L.CODIGO_ALMOXARIFADO_INSUMO, L.CODIGO_OBJETO_CUSTO, L.FORMA_ENTRADA_PADRAO,\n"
-            "  L.DATA_PRODUCAO_IGUAL_PROGRAM, L.VALIDA_DATA_ENCERRAMENTO_OP, L.OBRIGA_ORDEM_RECEBIMENTO_OP,\n"
-            "  T.DATA_FECHAMENTO, T.USUARIO_FECHAMENTO, COALESCE(T.LOTE_ABATE_ETIQUETA, 0) LOTE_ABATE_ETIQUETA,\n"
-            "  T.TURNO1, T.TURNO2, T.TURNO3, T.TURNO4, E.CODIGO_ENTIDADE CODIGO_ENTIDADE_TERC, E.NOME_FANTASIA,\n"
-            "  T.ID_ENTIDADE_TERCEIRA, T.LIBERADO, T.ID_RECEPCAO_PRODUTO, FORN.NOME NOME_FORNECEDOR, T.PRODUCAO_CONJUNTA,\n"
-            "  CAST(CASE WHEN T.DATA_FECHAMENTO IS NOT NULL THEN 'Fechada'\n"
-            "            WHEN T.DATA_ENCERRAMENTO IS NOT NULL THEN 'Encerrada'\n"
-            "            WHEN T.SITUACAO = 'P' THEN 'Desativada'\n"
-            "            WHEN T.SITUACAO = 'A' AND T.LIBERADO = 1 THEN 'Ativa' ELSE 'Programada' END AS VARCHAR(30))\n"
-            "    SITUACAO_TABELA_PCP\n"
-            "FROM OLVEN_PCP.TABELA_PCP T\n"
-            "LEFT JOIN OLVEN_PCP.FAMILIA F ON F.ID_FAMILIA = T.ID_FAMILIA\n"
-            "LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO\n"
-            "LEFT JOIN OLVEN_VEN.ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE_TERCEIRA\n"
-            "LEFT JOIN OLVEN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = T.ID_RECEPCAO_PRODUTO\n"
-            "LEFT JOIN OLVEN_VEN.ENTIDADE FORN ON FORN.ID_ENTIDADE = RP.ID_ENTIDADE\n"
-            "WHERE T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO\n"
-            "ORDER BY T.ID_TABELA_PCP"));
-        upd.setModifySql(QStringLiteral(
-            "UPDATE OLVEN_PCP.TABELA_PCP SET SITUACAO = :SITUACAO, PRIORIDADE = :PRIORIDADE, ORIGEM = :ORIGEM,\n"
-            "  DESCRICAO = :DESCRICAO, OPERACAO = :OPERACAO, JUSTIFICATIVA_REPROCESSO = :JUSTIFICATIVA_REPROCESSO,\n"
-            "  DATA_PROGRAMACAO = :DATA_PROGRAMACAO, ID_FAMILIA = :ID_FAMILIA, QUANTIDADE = :QUANTIDADE,\n"
-            "  ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO, LOTE_ABATE_ETIQUETA = :LOTE_ABATE_ETIQUETA,\n"
-            "  TURNO1 = :TURNO1, TURNO2 = :TURNO2, TURNO3 = :TURNO3, TURNO4 = :TURNO4,\n"
-            "  ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO, PRODUCAO_CONJUNTA = :PRODUCAO_CONJUNTA\n"
-            "WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP"));
-        upd.setInsertSql(QStringLiteral(
-            "INSERT INTO OLVEN_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, SITUACAO, PRIORIDADE, ORIGEM, DESCRICAO,\n"
-            "  FINALIZA_ORDEM_AUTOMATICO, DATA_PROGRAMACAO, ID_FAMILIA, QUANTIDADE, ID_LINHA_PRODUCAO, OPERACAO,\n"
-            "  JUSTIFICATIVA_REPROCESSO, LOTE_ABATE_ETIQUETA, TURNO1, TURNO2, TURNO3, TURNO4, LIBERADO,\n"
-            "  ID_RECEPCAO_PRODUTO, PRODUCAO_CONJUNTA)\n"
-            "VALUES (:ID_TABELA_PCP, :CODIGO_EMPRESA, :SITUACAO, :PRIORIDADE, :ORIGEM, :DESCRICAO,\n"
-            "  :FINALIZA_ORDEM_AUTOMATICO, :DATA_PROGRAMACAO, :ID_FAMILIA, :QUANTIDADE, :ID_LINHA_PRODUCAO, :OPERACAO,\n"
-            "  :JUSTIFICATIVA_REPROCESSO, :LOTE_ABATE_ETIQUETA, :TURNO1, :TURNO2, :TURNO3, :TURNO4, :LIBERADO,\n"
-            "  :ID_RECEPCAO_PRODUTO, :PRODUCAO_CONJUNTA)"));
-        mainTable.setCachedUpdates(true);
-        mainTable.setUpdateObject(&upd);
-        mainTable.onNewRecord = [this](db::Query& q) {
-            auto set = [&](const char* f, const db::Variant& v) { q.fieldByName(QString::fromLatin1(f)).setValue(v); };
-            set("ID_TABELA_PCP", q.database().scalar(QStringLiteral("SELECT nextval('olven_pcp.sq_tabela_pcp')")));
-            set("CODIGO_EMPRESA", empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-            set("SITUACAO", "A");
-            set("ID_LINHA_PRODUCAO", empresa.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value());
-            set("DATA_PROGRAMACAO", q.database().scalar(QStringLiteral("SELECT date_trunc('day', localtimestamp(0))")));
-            set("OPERACAO", "P");
-            set("LIBERADO", 0);
-            set("ORIGEM", "P");
-            set("QUANTIDADE", 0);
-            for (const char* t : {"TURNO1", "TURNO2", "TURNO3", "TURNO4", "LOTE_ABATE_ETIQUETA"}) set(t, 0);
-        };
-        empresa.setObjectName(QStringLiteral("Q_Empresa"));
-        empresa.setSql(QStringLiteral(
-            "SELECT L.ID_LINHA_PRODUCAO, L.CODIGO_EMPRESA, L.DESCRICAO, L.CODIGO_ALMOXARIFADO_PRODUCAO,\n"
-            "  L.UTILIZA_TURNO_PRODUCAO, L.TIPO_PROCESSO, L.OPERACAO_PRODUCAO, L.OPERACAO_REPROCESSO,\n"
-            "  L.OPERACAO_RECLASSIFICACAO, L.POSSUI_ETAPAS_PRODUCAO, L.DIAS_LIMITE_DATA_ABATE,\n"
-            "  L.DIAS_FUTURO_DATA_ETIQUETA, L.PERMITE_FECHAR_OP_ELABORACAO\n"
-            "FROM OLVEN_PCP.LINHA_PRODUCAO L WHERE L.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"));
-    }
-
-    void abreLinha(qint64 line)
-    {
-        empresa.close();
-        empresa.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(line);
-        empresa.open();
-        mainTable.close();
-        mainTable.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(line);
-        mainTable.open();
-    }
-};
+// ---- the list ---------------------------------------------------------------------------------------
 
 OrderEditorTest::OrderEditorTest() = default;
 OrderEditorTest::~OrderEditorTest() = default;
@@ -205,34 +117,60 @@ void OrderEditorTest::SetUp()
     shared_->exec(QStringLiteral("SELECT pkg_olven.set_empresa(1)"));
     DataModule_Library->Database1->adopt(shared_->handle());
 
-    lista_ = std::make_unique<Lista>();
-    MainTable = &lista_->mainTable;
-    DS_MainTable = &lista_->ds;
-    Q_Empresa = &lista_->empresa;
-    editor = new TF_ProgramacaoOrdemProducaoDetalhe(nullptr, DS_MainTable, Q_Empresa);
+    lista = std::make_unique<TF_ProgramacaoOrdemProducao>();
+    lista->show();
+    QCoreApplication::processEvents();
+    MainTable = lista->MainTable;
+    DS_MainTable = lista->DS_MainTable;
+    Q_Empresa = lista->Q_Empresa;
+    editor = lista->F_ProgramacaoOrdemProducaoDetalhe;
+    ASSERT_NE(editor, nullptr) << "the list creates its order editor";
 }
 
 void OrderEditorTest::TearDown()
 {
     dlg.verify();
-    delete editor;
     editor = nullptr;
-    lista_.reset();
+    lista.reset();
     DataModule_Library->Database1->close();
     shared_.reset();
     admin_.reset();
     demo_.reset();
 }
 
+void OrderEditorTest::abreLinha(qint64 line, const QDate& dia)
+{
+    const int row = Q_Empresa->findRow(QStringLiteral("ID_LINHA_PRODUCAO"), {db::Variant(static_cast<long long>(line))});
+    ASSERT_GE(row, 0) << "line " << line << " is not offered to the planner";
+    if (dia.isValid()) {
+        lista->cxDatePeriodo->setValue(dia);
+        lista->edtDataInicio->setValue(dia);
+        lista->edtDataFinal->setValue(dia);
+    }
+    lista->DBLookupComboBox1->setCurrentIndex(row);
+    Q_EMIT lista->DBLookupComboBox1->activated(row);
+    ASSERT_EQ(Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asInteger(), line);
+}
+
 void OrderEditorTest::selecionaOrdem(qint64 order)
 {
-    const db::Variant line =
-        admin().scalar(QStringLiteral("SELECT id_linha_producao FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = :id"),
-                       {{QStringLiteral("id"), order}});
-    ASSERT_FALSE(line.isNull()) << "no order " << order;
-    lista_->abreLinha(line.toInt());
+    const db::Result r = admin().exec(
+        QStringLiteral("SELECT id_linha_producao, data_programacao FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = :id"),
+        {{QStringLiteral("id"), order}});
+    ASSERT_EQ(r.rowCount(), 1) << "no order " << order;
+    abreLinha(r.value(0, 0).toInt(), r.value(0, 1).toDateTime().date());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(static_cast<long long>(order))))
         << "order " << order << " not in the list";
+}
+
+void OrderEditorTest::ativa(QWidget& screen)
+{
+    // A dialog owned by an active window counts as active for Qt's wait; the keyboard follows
+    // the application's active window, so wait for that one.
+    screen.activateWindow();
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &screen; }, 2000))
+        ADD_FAILURE() << screen.objectName().toStdString() << " did not become the active window";
 }
 
 void OrderEditorTest::sair(TF_ProgramacaoOrdemProducaoDetalhe& f)
@@ -245,6 +183,7 @@ void OrderEditorTest::altera(qint64 order, const std::function<void(TF_Programac
     selecionaOrdem(order);
     if (HasFatalFailure()) return;
     dlg.expectModal([&](QDialog&) {
+        ativa(*editor);
         script(*editor);
         sair(*editor);
     });
@@ -253,8 +192,35 @@ void OrderEditorTest::altera(qint64 order, const std::function<void(TF_Programac
 
 void OrderEditorTest::novo(qint64 line, const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe&)>& script)
 {
-    lista_->abreLinha(line);
+    abreLinha(line, {});
+    if (HasFatalFailure()) return;
+    if (!MainTable->onNewRecord && !MainTable->afterInsert) {
+        // The list's defaults of a new order arrive with its create command; until then the
+        // fixture gives the row the same ones.
+        MainTable->afterInsert = [this](db::Query& q) {
+            auto set = [&](const char* f, const db::Variant& v) { q.fieldByName(QString::fromLatin1(f)).setValue(v); };
+            db::Database& d = q.database();
+            const db::Variant linha = Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value();
+            set("ID_TABELA_PCP", d.scalar(QStringLiteral("SELECT nextval('olven_pcp.sq_tabela_pcp')")));
+            set("CODIGO_EMPRESA", Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+            set("SITUACAO", "A");
+            set("ID_LINHA_PRODUCAO", linha);
+            set("DATA_PROGRAMACAO", d.scalar(QStringLiteral("SELECT date_trunc('day', localtimestamp(0))")));
+            set("OPERACAO", "P");
+            set("LIBERADO", 0);
+            set("PRIORIDADE", d.scalar(QStringLiteral("SELECT COALESCE(MAX(prioridade), 0) + 1 FROM olven_pcp.tabela_pcp"
+                                                      " WHERE id_linha_producao = :l"),
+                                       {{QStringLiteral("l"), linha}}));
+            set("ORIGEM", "P");
+            set("FINALIZA_ORDEM_AUTOMATICO",
+                lista->Q_Parametros->fieldByName(QStringLiteral("FINALIZA_ORDEM_AUTOMATICO")).value());
+            set("QUANTIDADE", 0);
+            set("DATA_ABERTURA", d.scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'DD/MM/YYYY HH24:MI:SS')")));
+            for (const char* t : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"}) set(t, 0);
+        };
+    }
     dlg.expectModal([&](QDialog&) {
+        ativa(*editor);
         script(*editor);
         sair(*editor);
     });

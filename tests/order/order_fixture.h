@@ -12,7 +12,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <QDate>
 #include <ostream>
+
+namespace pcp {
+class TF_ProgramacaoOrdemProducao;
+}
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -47,29 +52,33 @@ protected:
     // An administrator's session on the same database (setup changes, checks from outside).
     db::Database& admin() { return *admin_; }
 
-    // The list with the line of `order` selected and the order as its current row.
+    // The list on the line and day of `order`, the order its current row.
     void selecionaOrdem(qint64 order);
     // Opens the editor on the list's current order (AlteraRegistro) and runs `script` while it is
     // shown; the script closes it (B_Sair when it does not).
     void altera(qint64 order, const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe&)>& script);
     // A new order on `line` (NovoRegistro), likewise.
     void novo(qint64 line, const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe&)>& script);
+    // Makes a shown screen the application's active window.
+    void ativa(QWidget& screen);
     // Closes the editor with Sair.
     void sair(TF_ProgramacaoOrdemProducaoDetalhe& f);
 
     qint64 count(const QString& sql) { return admin().scalar(sql).toInt(); }
     db::Variant scalar(const QString& sql) { return admin().scalar(sql); }
 
+    // The list with `line` chosen and, when given, `dia` as its base date and period.
+    void abreLinha(qint64 line, const QDate& dia);
+
     ScriptedDialogs dlg;
-    // The list's pieces the editor works on.
+    // The scheduling list and the pieces of it the editor works on.
+    std::unique_ptr<TF_ProgramacaoOrdemProducao> lista;
     db::Query* MainTable = nullptr;
     db::DataSource* DS_MainTable = nullptr;
     db::Query* Q_Empresa = nullptr;
     TF_ProgramacaoOrdemProducaoDetalhe* editor = nullptr;
 
 private:
-    struct Lista;
-    std::unique_ptr<Lista> lista_;
     std::unique_ptr<DemoDatabase> demo_;
     std::unique_ptr<db::Database> admin_;
     std::unique_ptr<db::Database> shared_;
