@@ -982,12 +982,6 @@ db::Variant TF_ProgramacaoOrdemProducaoDetalhe::linhaLista(const QString& name) 
     return f ? f->value() : db::Variant();
 }
 
-void TF_ProgramacaoOrdemProducaoDetalhe::avisa(const QString& texto, QWidget* foco)
-{
-    ui::MessageDlg(texto, ui::MsgType::Warning, ui::Button::Ok);
-    aborta(foco);
-}
-
 void TF_ProgramacaoOrdemProducaoDetalhe::aborta(QWidget* foco)
 {
     if (foco && foco->isVisible() && foco->isEnabled()) {
@@ -1543,8 +1537,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
             alturaCabecalho = kAlturaCabecalhoTendal;
             alturaTela = kAlturaTelaTendal;
         } else {
+            // No tabs: the screen shrinks to the toolbar and the header.
             PageControl1->setVisible(false);
-            alturaTela = kAlturaTela - (kAlturaTela - ui::ToolBarStrip::Height - kAlturaCabecalho);
+            alturaTela = ui::ToolBarStrip::Height + kAlturaCabecalho;
         }
     }
     Panel1->setFixedHeight(alturaCabecalho);

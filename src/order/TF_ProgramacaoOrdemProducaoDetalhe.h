@@ -332,13 +332,10 @@ private:
     void habilitaControlesTela(QWidget* container, bool flag);
     void abreAuxiliar(db::Query* q);
     void AtualizaTotalPeso();
-    void avisa(const QString& texto, QWidget* foco);
     [[noreturn]] void aborta(QWidget* foco);
 
     QPointer<QWidget> owner_;
     ui::Translator* siLang_F_ProgramacaoOrdemProducaoDetalhe;
-    // Height of the page control as last laid out (the screen shrinks by it when it is hidden).
-    int alturaPaginas_ = 0;
     bool gravando_ = false;
 };
 
