@@ -403,7 +403,12 @@ db::Variant EscolheVariant(const db::Variant& condition, const db::Variant& when
 
 bool RecursoIntegracaoConfigurado(const QString& api, const QString& resource)
 {
-    return sharedDatabase()
+    return RecursoIntegracaoConfigurado(sharedDatabase(), api, resource);
+}
+
+bool RecursoIntegracaoConfigurado(db::Database& database, const QString& api, const QString& resource)
+{
+    return database
                .scalar(QStringLiteral("SELECT count(*) FROM OLVEN_MAT.INTEGRACAO_API A "
                                       "JOIN OLVEN_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API "
                                       "WHERE UPPER(R.NOME_RECURSO) = UPPER(:recurso) "

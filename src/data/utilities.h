@@ -73,5 +73,7 @@ void OrganizaBotoes(QWidget* toolbar);
 QString ImportaParametrosSessao();
 db::Variant EscolheVariant(const db::Variant& condition, const db::Variant& whenTrue, const db::Variant& whenFalse);
 bool RecursoIntegracaoConfigurado(const QString& api, const QString& resource);
+// The same check on a given session (the integration connection's, or the shared one).
+bool RecursoIntegracaoConfigurado(db::Database& database, const QString& api, const QString& resource);
 
 } // namespace pcp

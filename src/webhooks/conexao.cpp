@@ -1,5 +1,6 @@
 #include "webhooks/conexao.h"
 
+#include "data/utilities.h"
 #include "webhooks/http_client.h"
 
 namespace pcp {
@@ -48,15 +49,7 @@ TConexao::~TConexao() = default;
 
 bool TConexao::recursoConfigurado(db::Database& database, const QString& nomeApi, const QString& nomeRecurso)
 {
-    const db::Result r = database.exec(QStringLiteral(
-        "SELECT 1 FROM olven_mat.integracao_api a"
-        " JOIN olven_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"
-        " WHERE upper(r.nome_recurso) = upper(:nome_recurso)"
-        "   AND strpos(upper(a.nome), upper(:nome_api)) > 0"
-        "   AND a.url IS NOT NULL"
-        " LIMIT 1"),
-        {{QStringLiteral("nome_recurso"), nomeRecurso}, {QStringLiteral("nome_api"), nomeApi}});
-    return r.rowCount() > 0;
+    return RecursoIntegracaoConfigurado(database, nomeApi, nomeRecurso);
 }
 
 bool TConexao::RecursoHabilitado(const QString& ANomeApi, const QString& ANomeRecurso)
