@@ -21,7 +21,8 @@ INSERT INTO pkg_erro.mensagem_conhecida (ordem, padrao, mensagem) VALUES
   (100, 'division by zero', 'Divisão por zero.'),
   (110, 'permission denied', 'Usuário sem permissão para esta operação.'),
   (120, 'invalid input syntax', 'Valor em formato inválido.'),
-  (130, 'server closed the connection|no connection to the server|connection to server .* failed', 'Conexão com o banco de dados perdida.')
+  (130, 'server closed the connection|no connection to the server|connection to server .* failed', 'Conexão com o banco de dados perdida.'),
+  (140, 'was changed or deleted by another user since it was read', 'O registro foi alterado ou excluído por outro usuário depois de lido: nada foi gravado. Feche a tela e abra o registro novamente.')
 ON CONFLICT (ordem) DO UPDATE SET padrao = excluded.padrao, mensagem = excluded.mensagem;
 
 -- Raises an error of the system: the message is the text for users, the detail its code.

@@ -298,11 +298,27 @@ UPDATE OLVEN_PCP.TABELA_PCP
        ID_ENTIDADE_TERCEIRA = :ID_ENTIDADE_TERCEIRA,
        ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO,
        PRODUCAO_CONJUNTA = :PRODUCAO_CONJUNTA
- WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
+ WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP
+   /* the order's stage as read: a stage another session set since then is never overwritten */
+   AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO
+   AND TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') IS NOT DISTINCT FROM :OLD_DATA_ENCERRAMENTO
+   AND DATA_FECHAMENTO IS NOT DISTINCT FROM :OLD_DATA_FECHAMENTO
+   AND LIBERADO IS NOT DISTINCT FROM :OLD_LIBERADO)SQL";
 
 const char* const SQL_UPD_DELETE = R"SQL(/*PRG# 7173*/
 DELETE FROM OLVEN_PCP.TABELA_PCP
  WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
+
+// The mother order of a mother-order row, with its line and family.
+const char* const SQL_TABELA_MAE = R"SQL(SELECT M.*, L.DESCRICAO AS DESCRICAO_LINHA, L.TIPO_PROCESSO, L.POSSUI_ETAPAS_PRODUCAO,
+       F.DESCRICAO AS DESCRICAO_FAMILIA, F.CODIGO_FAMILIA
+  FROM OLVEN_PCP.TABELA_PCP_MAE M
+  JOIN OLVEN_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = M.ID_LINHA_PRODUCAO
+  LEFT JOIN OLVEN_PCP.FAMILIA F ON F.ID_FAMILIA = M.ID_FAMILIA
+ WHERE M.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE)SQL";
+
+const char* const SQL_UPD_TABELA_MAE_DELETE = R"SQL(DELETE FROM OLVEN_PCP.TABELA_PCP_MAE
+ WHERE ID_TABELA_PCP_MAE = :OLD_ID_TABELA_PCP_MAE)SQL";
 
 // Planner item colours of the list (Delphi's $00BBGGRR values as RGB).
 const QColor corFonteMae(255, 143, 32);       // orange
@@ -347,6 +363,16 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget* parent) : TF_E
     Q_StatusEncerramentoParcial = new db::Query(this);
     Q_StatusEncerramentoParcial->setObjectName(QStringLiteral("Q_StatusEncerramentoParcial"));
     Q_StatusEncerramentoParcial->setSql(QString::fromUtf8(SQL_STATUS_ENCERRAMENTO));
+    Q_TabelaMae = new db::Query(this);
+    Q_TabelaMae->setObjectName(QStringLiteral("Q_TabelaMae"));
+    Q_TabelaMae->setSql(QString::fromUtf8(SQL_TABELA_MAE));
+    Q_TabelaMae->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setDataType(db::Variant::Type::Integer);
+    Q_TabelaMae->setCachedUpdates(true);
+    UPD_TabelaMae = new db::UpdateSql(this);
+    UPD_TabelaMae->setObjectName(QStringLiteral("UPD_TabelaMae"));
+    UPD_TabelaMae->setDeleteSql(QString::fromUtf8(SQL_UPD_TABELA_MAE_DELETE));
+    Q_TabelaMae->setUpdateObject(UPD_TabelaMae);
+    Q_TabelaMae->beforeDelete = [this](db::Query&) { Q_TabelaMaeBeforeDelete(); };
 
     MainTable->setSql(QString::fromUtf8(SQL_MAIN_TABLE));
     MainTable->paramByName(QStringLiteral("TIPO")).setDataType(db::Variant::Type::Text);
@@ -360,6 +386,7 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget* parent) : TF_E
     UPD_MainTable->setDeleteSql(QString::fromUtf8(SQL_UPD_DELETE));
     MainTable->afterScroll = [this](db::Query&) { MainTableAfterScroll(); };
     MainTable->beforePost = [this](db::Query&) { MainTableBeforePost(); };
+    MainTable->afterInsert = [this](db::Query&) { MainTableAfterInsert(); };
 
     buildControls();
     buildTranslations();
@@ -372,6 +399,7 @@ TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
     // part may hear of it.
     MainTable->afterScroll = nullptr;
     MainTable->beforePost = nullptr;
+    MainTable->afterInsert = nullptr;
     disconnect(DS_MainTable, nullptr, this, nullptr);
     delete F_ProgramacaoOrdemProducaoDetalhe;
     F_ProgramacaoOrdemProducaoDetalhe = nullptr;
@@ -599,6 +627,8 @@ void TF_ProgramacaoOrdemProducao::buildControls()
                                 B_Localiza, this);
 
     // Handlers
+    ui::connect(B_Novo, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::B_NovoClick);
+    ui::connect(b_copiar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::b_copiarClick);
     ui::connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!mudandoAba_) PageControl1Change();
     });
@@ -957,9 +987,9 @@ bool TF_ProgramacaoOrdemProducao::VerificaItensPC()
 
 bool TF_ProgramacaoOrdemProducao::comandoDisponivel(const QAbstractButton* button) const
 {
-    // The listing is the only command of these buttons this build carries; the others come with
-    // the closing, release, copy and inputs screens.
-    return button == B_Print;
+    // The listing and the copy are the commands of these buttons this build carries (the copy up
+    // to its dialog); the others come with the closing, release and inputs screens.
+    return button == B_Print || button == b_copiar;
 }
 
 bool TF_ProgramacaoOrdemProducao::comandoPermitido(const QAbstractButton* button) const
@@ -1138,15 +1168,33 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
 {
     db::Database& base = MainTable->database();
     auto campo = [this](const char* nome) -> db::Field& { return MainTable->fieldByName(QString::fromUtf8(nome)); };
+    // A failed check shows its message and cancels the post silently; the row stays as edited.
+    auto recusa = [](const QString& mensagem, ui::MsgType tipo = ui::MsgType::Error) {
+        ui::MessageDlg(mensagem, tipo, ui::Button::Ok);
+        throw ui::Abort();
+    };
+    TF_ProgramacaoOrdemProducaoDetalhe* editor = F_ProgramacaoOrdemProducaoDetalhe;
+    const bool editorAberto = editor && editor->isVisible();
+    const bool inserindo = MainTable->state() == db::Query::State::Insert;
+    const bool editando = MainTable->state() == db::Query::State::Edit;
+    const QString semFamilia = S("ATENÇÃO: É necessário informar a família !");
+
+    // The family: required in the editor for a new order and for an order that still has none.
+    db::Field& codigoFamilia = campo("CODIGO_FAMILIA");
+    const bool familiaVazia = codigoFamilia.value().isNullOrEmpty();
+    if (inserindo && familiaVazia && editorAberto) recusa(semFamilia);
+    if (editando && familiaVazia && editorAberto && codigoFamilia.value() == codigoFamilia.oldValue()) recusa(semFamilia);
+    campo("ID_FAMILIA").setValue(BuscaCampo(QStringLiteral("olven_pcp.familia"), QStringLiteral("id_familia"),
+                                            QStringLiteral("codigo_familia"), {}, codigoFamilia.value()));
+    if (editor) editor->situacao_atual = campo("SITUACAO").asString();
+    if (campo("TIPO_PROCESSO").asString() == QLatin1String("T") && familiaVazia) recusa(semFamilia);
 
     // The order's line decides its type, company and origin; a deactivated line takes no order.
     const db::Result linha = base.exec(QStringLiteral("/*PRG# 7173*/ SELECT DESCRICAO, TIPO_PROCESSO, CODIGO_EMPRESA, ATIVA "
                                                       "FROM OLVEN_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :ID"),
                                        {{QStringLiteral("ID"), campo("ID_LINHA_PRODUCAO").value()}});
-    if (linha.rowCount() == 0 || linha.value(0, 3).toInt() == 0) {
-        ui::MessageDlg(S("ATENÇÃO: A linha de produção informada está desativada !"), ui::MsgType::Error, ui::Button::Ok);
-        throw ui::Abort();
-    }
+    if (linha.rowCount() == 0 || linha.value(0, 3).toInt() == 0)
+        recusa(S("ATENÇÃO: A linha de produção informada está desativada !"));
     const QString tipo = linha.value(0, 1).toString();
     campo("TIPO_PROCESSO").setValue(tipo);
     campo("CODIGO_EMPRESA").setValue(linha.value(0, 2));
@@ -1161,6 +1209,11 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
         campo("DESCRICAO_SITUACAO").setValue(situacoes.value(campo("SITUACAO").asString()));
     }
 
+    const bool usaGenerica = Q_Parametros->active() && !Q_Parametros->isEmpty()
+                             && Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
+    if (!usaGenerica && campo("DATA_PROGRAMACAO").isNull())
+        recusa(S("ATENÇÃO: É necessário informar a data de programação !"));
+
     // The planner position: the other orders of that day come first.
     campo("CAMPO_RESOURCE").setValue(
         base.scalar(QStringLiteral("/*PRG# 7184*/ SELECT COUNT(*) FROM OLVEN_PCP.TABELA_PCP "
@@ -1170,17 +1223,259 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
     campo("NUMERO_DESCRICAO_OP").setAsString(QStringLiteral("OP: ") + QString::number(campo("ID_TABELA_PCP").asInteger())
                                              + QStringLiteral("\nProcesso: ") + campo("DESC_TIPO_PROCESSO").asString()
                                              + QStringLiteral("\n\n") + campo("DESCRICAO").asString());
+
+    // The labels' slaughter lot stays mandatory once slaughter lots were weighed for the order.
+    db::Field& loteAbate = campo("LOTE_ABATE_ETIQUETA");
+    if (editando && loteAbate.asInteger() == 0 && loteAbate.oldValue().toInt() == 1
+        && base.exec(QStringLiteral("SELECT 1 FROM OLVEN_PCP.ORDEM_PRODUCAO_LOTE L "
+                                    "JOIN OLVEN_PCP.ORDEM_PRODUCAO O ON O.ID_ORDEM_PRODUCAO = L.ID_ORDEM_PRODUCAO "
+                                    "WHERE O.ID_TABELA_PCP = :ID LIMIT 1"),
+                     {{QStringLiteral("ID"), campo("ID_TABELA_PCP").value()}})
+                   .rowCount()
+               > 0) {
+        ui::MessageDlg(S("Não é permitido alterar o parâmetro \"Obrigatório Lote Abate nas Etiquetas produzidas\", "
+                         "existem Lotes de Abate informados na aba \"Pesagem Matéria-Prima\""),
+                       ui::MsgType::Warning, ui::Button::Ok);
+        loteAbate.setValue(1);
+        throw ui::Abort();
+    }
+
+    // The outside firm of an external processing, by its code.
+    if (campo("CODIGO_ENTIDADE_TERC").asInteger() != 0) {
+        const db::Variant entidade = BuscaCampo(QStringLiteral("OLVEN_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
+                                                QStringLiteral("CODIGO_ENTIDADE"), {}, campo("CODIGO_ENTIDADE_TERC").value());
+        if (entidade.isNull())
+            recusa(S("ATENÇÃO: Entidade %1 não cadastrada !").arg(campo("CODIGO_ENTIDADE_TERC").asInteger()));
+        campo("ID_ENTIDADE_TERCEIRA").setValue(entidade);
+    }
+
+    if (campo("SITUACAO_TABELA_PCP").value().isNullOrEmpty()) {
+        campo("SITUACAO_TABELA_PCP").setValue(base.scalar(
+            QStringLiteral("SELECT CASE WHEN H.TEXTO = 'Iniciada' AND COALESCE(H.LETRA, ' ') NOT IN ('A', 'E') "
+                           "            THEN 'Programada' ELSE H.TEXTO END "
+                           "  FROM (SELECT PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(:ID) AS TEXTO, "
+                           "               PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_HISTORICO(:ID) AS LETRA) H"),
+            {{QStringLiteral("ID"), campo("ID_TABELA_PCP").value()}}));
+    }
+
+    // The reception the order works on: of the order's company, with its supplier and certificate.
+    if (campo("ID_RECEPCAO_PRODUTO").value().isNullOrEmpty()) {
+        campo("NOME_FORNECEDOR").clear();
+        campo("CERTIFICADO_SANITARIO").clear();
+    } else {
+        const db::Result recepcao = base.exec(
+            QStringLiteral("/*PRG #7179*/ SELECT E.NOME, R.CERTIFICADO_SANITARIO FROM OLVEN_VEN.RECEPCAO_PRODUTO R "
+                           "JOIN OLVEN_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE "
+                           "WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+            {{QStringLiteral("ID_RECEPCAO"), campo("ID_RECEPCAO_PRODUTO").value()},
+             {QStringLiteral("CODIGO_EMPRESA"), campo("CODIGO_EMPRESA").value()}});
+        if (recepcao.rowCount() == 0) {
+            ui::MessageBox(S("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"), S("Atenção"),
+                           ui::MsgType::Warning, ui::Button::Ok);
+            throw ui::Abort();
+        }
+        campo("NOME_FORNECEDOR").setValue(recepcao.value(0, 0));
+        campo("CERTIFICADO_SANITARIO").setValue(recepcao.value(0, 1));
+    }
+}
+
+void TF_ProgramacaoOrdemProducao::MainTableAfterInsert()
+{
+    auto campo = [this](const char* nome) -> db::Field& { return MainTable->fieldByName(QString::fromUtf8(nome)); };
+    db::Database& base = MainTable->database();
+    const db::Variant linha = Q_Empresa->isEmpty() ? db::Variant() : Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value();
+    campo("ID_TABELA_PCP").setAsInteger(qint64(ProximoSequencial(QStringLiteral("olven_pcp.sq_tabela_pcp"))));
+    campo("CODIGO_EMPRESA").setValue(Q_Empresa->isEmpty() ? db::Variant()
+                                                          : Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+    campo("SITUACAO").setAsString(QStringLiteral("A"));
+    campo("ID_LINHA_PRODUCAO").setValue(linha);
+    const QDateTime agora = DataHoraServidor();
+    const QDateTime hoje(agora.date(), QTime(0, 0));
+    campo("DATA_PROGRAMACAO").setAsDateTime(hoje);
+    campo("OPERACAO").setAsString(QStringLiteral("P"));
+    campo("LIBERADO").setAsInteger(0);
+    campo("PRIORIDADE").setValue(base.scalar(QStringLiteral("SELECT COALESCE(MAX(PRIORIDADE), 0) + 1 FROM OLVEN_PCP.TABELA_PCP "
+                                                            "WHERE ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"),
+                                             {{QStringLiteral("ID_LINHA_PRODUCAO"), linha}}));
+    campo("ORIGEM").setAsString(QStringLiteral("P"));
+    campo("FINALIZA_ORDEM_AUTOMATICO")
+        .setValue(Q_Parametros->isEmpty() ? db::Variant()
+                                          : Q_Parametros->fieldByName(QStringLiteral("FINALIZA_ORDEM_AUTOMATICO")).value());
+    campo("QUANTIDADE").setAsInteger(0);
+    campo("DATA_ABERTURA").setAsString(agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    for (const char* turno : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"}) campo(turno).setAsInteger(0);
+    campo("CAMPO_RESOURCE").setValue(base.scalar(QStringLiteral("/*PRG# 7184*/ SELECT COUNT(*) FROM OLVEN_PCP.TABELA_PCP "
+                                                                "WHERE DATA_PROGRAMACAO = :DATA"),
+                                                 {{QStringLiteral("DATA"), hoje}}));
+    // The operation is chosen only while the order is new.
+    if (F_ProgramacaoOrdemProducaoDetalhe && F_ProgramacaoOrdemProducaoDetalhe->isVisible())
+        F_ProgramacaoOrdemProducaoDetalhe->cxDBRadioGroup1->setEnabled(true);
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterPost()
 {
     TF_EntryGrid5::MainTableAfterPost();
+    TF_ProgramacaoOrdemProducaoDetalhe* editor = F_ProgramacaoOrdemProducaoDetalhe;
+    if (editor && editor->isVisible()) editor->cxDBRadioGroup1->setEnabled(false);
     // The order editor's save applies the row and marks it stored itself, after its commit:
     // marked here, a save failing after the post would leave the row looking stored while the
     // database rolled it back, and the next save would write nothing.
-    if (F_ProgramacaoOrdemProducaoDetalhe && F_ProgramacaoOrdemProducaoDetalhe->gravando()) return;
-    MainTable->applyUpdates();
+    if (editor && editor->gravando()) return;
+    try {
+        MainTable->applyUpdates();
+    } catch (const db::StaleRecordError&) {
+        // Someone else changed the order meanwhile: this change is dropped and the list shows
+        // the order as it is now.
+        MainTable->cancelUpdates();
+        reabreLista(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
+        ui::MessageDlg(S("A ordem de produção foi alterada por outro usuário depois de lida: a alteração não foi gravada. "
+                         "A lista foi atualizada."),
+                       ui::MsgType::Warning, ui::Button::Ok);
+        throw ui::Abort();
+    }
     MainTable->commitUpdates();
+}
+
+// --- record commands -----------------------------------------------------------------------------
+
+bool TF_ProgramacaoOrdemProducao::linhaMae() const
+{
+    return MainTable->active() && !MainTable->isEmpty()
+           && MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger() != 0;
+}
+
+void TF_ProgramacaoOrdemProducao::reabreLista(const db::Variant& id)
+{
+    MainTable->close();
+    MainTable->open();
+    if (!id.isNull()) MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {id, db::Variant(0)});
+}
+
+void TF_ProgramacaoOrdemProducao::B_NovoClick()
+{
+    try {
+        F_ProgramacaoOrdemProducaoDetalhe->NovoRegistro(MainTable);
+    } catch (...) {
+        // Whatever failed, the list shows what the database holds.
+        try {
+            reabreLista();
+        } catch (...) {
+        }
+        throw;
+    }
+    // Back on the new order when it was saved, else where the list was.
+    reabreLista(MainTable->active() && !MainTable->isEmpty() ? MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value()
+                                                              : db::Variant());
+}
+
+void TF_ProgramacaoOrdemProducao::B_AlteraClick()
+{
+    TF_EntryGrid5::B_AlteraClick();
+    if (!MainTable->active() || MainTable->isEmpty()) return;
+    if (linhaMae()) {
+        ui::MessageDlg(S("A alteração de OP Mãe ainda não está disponível nesta versão."), ui::MsgType::Information,
+                       ui::Button::Ok);
+        return;
+    }
+    const db::Variant id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
+    try {
+        F_ProgramacaoOrdemProducaoDetalhe->AlteraRegistro(MainTable);
+    } catch (...) {
+        try {
+            reabreLista(id);
+        } catch (...) {
+        }
+        throw;
+    }
+    reabreLista(id);
+}
+
+void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
+{
+    TF_EntryGrid5::B_ExcluiClick();
+    if (!MainTable->active() || MainTable->isEmpty()) return;
+    if (!linhaMae()) {
+        F_ProgramacaoOrdemProducaoDetalhe->ExcluiRegistro(MainTable, true);
+        return;
+    }
+    const db::Variant mae = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value();
+    if (ui::MessageDlg(S("Deseja excluir a OP Mãe ") + QString::number(mae.toInt()) + QStringLiteral("?"),
+                       ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No)
+        != ui::mrYes)
+        return;
+    excluiOrdemMae(mae);
+    reabreLista();
+}
+
+void TF_ProgramacaoOrdemProducao::excluiOrdemMae(const db::Variant& mae)
+{
+    Q_TabelaMae->close();
+    Q_TabelaMae->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setValue(mae);
+    Q_TabelaMae->open();
+    if (Q_TabelaMae->isEmpty()) return; // deleted meanwhile
+    db::Database& base = Q_TabelaMae->database();
+    const bool propria = !base.inTransaction();
+    if (propria) base.startTransaction();
+    try {
+        Q_TabelaMae->deleteRecord();
+        Q_TabelaMae->applyUpdates();
+        if (propria) base.commit();
+    } catch (...) {
+        if (propria && base.inTransaction()) {
+            try {
+                base.rollback();
+            } catch (...) {
+            }
+        }
+        Q_TabelaMae->cancelUpdates();
+        throw;
+    }
+    Q_TabelaMae->commitUpdates();
+}
+
+void TF_ProgramacaoOrdemProducao::Q_TabelaMaeBeforeDelete()
+{
+    // Its orders stay, without a mother order.
+    Q_TabelaMae->database().exec(
+        QStringLiteral("UPDATE OLVEN_PCP.TABELA_PCP SET ID_TABELA_PCP_MAE = NULL WHERE ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE"),
+        {{QStringLiteral("ID_TABELA_PCP_MAE"), MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value()}});
+}
+
+void TF_ProgramacaoOrdemProducao::b_copiarClick()
+{
+    if (PageControl1->currentWidget() == TabProgramada) {
+        // The order of the planner's selected item, from its first line ("OP: 123").
+        const int item = DBPlanner2->selectedItem();
+        QString numero;
+        if (item >= 0) {
+            for (const QChar c : DBPlanner2->item(item).text.section(u'\n', 0, 0))
+                if (c.isDigit()) numero += c;
+        }
+        if (numero.toLongLong() == 0) {
+            ui::MessageDlg(S("Atenção! \n\nSelecione uma OP Válida..."), ui::MsgType::Error, ui::Button::Ok);
+            return;
+        }
+    }
+    if (!MainTable->active() || MainTable->isEmpty()) return;
+    if (abaIndustrializadosAtiva()) {
+        // The orders ticked on the industrialized tab are copied together.
+        LimpaClausulaIn(11);
+        MainTable->disableControls();
+        const db::Bookmark onde = MainTable->bookmark();
+        try {
+            for (MainTable->first(); !MainTable->eof(); MainTable->next())
+                if (MainTable->fieldByName(QStringLiteral("SELECIONADO")).asInteger() == 1)
+                    InsereClausulaIn(11, QVariant(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat()));
+        } catch (...) {
+            if (MainTable->bookmarkValid(onde)) MainTable->gotoBookmark(onde);
+            MainTable->enableControls();
+            throw;
+        }
+        if (MainTable->bookmarkValid(onde)) MainTable->gotoBookmark(onde);
+        MainTable->enableControls();
+    }
+    ui::MessageDlg(S("A cópia de ordens de produção ainda não está disponível nesta versão."), ui::MsgType::Information,
+                   ui::Button::Ok);
 }
 
 } // namespace pcp

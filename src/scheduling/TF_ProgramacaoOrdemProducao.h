@@ -19,6 +19,7 @@
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/db/update_sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/grid_view.h"
@@ -60,6 +61,8 @@ public:
     db::Query* Q_Funcionario;        // ENCERRAR_ORDEM_PRODUCAO of the session user
     db::Query* qryQtde_Produzida;    // produced quantity of one order
     db::Query* Q_StatusEncerramentoParcial; // latest closing record of an order
+    db::Query* Q_TabelaMae;          // the mother order of a mother-order row (deleted from the list)
+    db::UpdateSql* UPD_TabelaMae;
 
     // --- controls
     QLabel* Label20;
@@ -113,7 +116,16 @@ public:
     bool DBPlanner2ItemMove(const ui::PlannerItem& item, const QDate& date, int position);
     QColor cxGrid1DBTableView1CustomDrawCell(const db::RowView& row) const;
     void cxGrid1DBTableView1DblClick();
+    // Record commands: a new order, the current order (or mother order), its deletion, a copy.
+    void B_NovoClick();
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void b_copiarClick();
+    // Every post of a list row passes these: the defaults of a new order, the checks and derived
+    // columns, the write at once (inside the order editor's save, the editor writes).
+    void MainTableAfterInsert();
     void MainTableBeforePost();
+    void Q_TabelaMaeBeforeDelete();
 
     // --- methods
     // Places the planner on the month before the base date, the day before it in the first column.
@@ -161,6 +173,11 @@ private:
     void habilitaComando(ui::ToolButton* button, bool allowed);
     void aplicaCaptionFechar();
     void aplicaCaptionLiberar(bool desfazer);
+    bool linhaMae() const;
+    // Closes and reopens the list with its parameters, back on `id` (an order) when it is there.
+    void reabreLista(const db::Variant& id = {});
+    // Deletes mother order `mae` (its orders detached first) in one transaction.
+    void excluiOrdemMae(const db::Variant& mae);
 
     EstadoFechar estadoFechar_ = EstadoFechar::Fechar;
     bool liberarDesfaz_ = false;

@@ -1,4 +1,5 @@
 // Routines and tables every part of the module stands on.
+#include "platform/db/data_set_error.h"
 #include "support/test_database.h"
 
 #include <QProcess>
@@ -99,6 +100,9 @@ TEST_F(Foundation, ErrorMessagesForUsers)
     EXPECT_EQ(msg(QStringLiteral("ERROR:  duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key (id)=(1)")),
               QStringLiteral("Registro já cadastrado: já existe outro registro com a mesma chave."));
     EXPECT_EQ(msg(QStringLiteral("ORA-20001: Lote inválido")), QStringLiteral("Lote inválido"));
+    EXPECT_EQ(msg(db::StaleRecordError(QStringLiteral("MainTable")).message()),
+              QStringLiteral("O registro foi alterado ou excluído por outro usuário depois de lido: nada foi gravado. "
+                             "Feche a tela e abra o registro novamente."));
 }
 
 // pcp-db init on an empty database installs everything; a second run changes nothing.

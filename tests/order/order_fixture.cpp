@@ -194,31 +194,6 @@ void OrderEditorTest::novo(qint64 line, const std::function<void(TF_ProgramacaoO
 {
     abreLinha(line, {});
     if (HasFatalFailure()) return;
-    if (!MainTable->onNewRecord && !MainTable->afterInsert) {
-        // The list's defaults of a new order arrive with its create command; until then the
-        // fixture gives the row the same ones.
-        MainTable->afterInsert = [this](db::Query& q) {
-            auto set = [&](const char* f, const db::Variant& v) { q.fieldByName(QString::fromLatin1(f)).setValue(v); };
-            db::Database& d = q.database();
-            const db::Variant linha = Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value();
-            set("ID_TABELA_PCP", d.scalar(QStringLiteral("SELECT nextval('olven_pcp.sq_tabela_pcp')")));
-            set("CODIGO_EMPRESA", Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-            set("SITUACAO", "A");
-            set("ID_LINHA_PRODUCAO", linha);
-            set("DATA_PROGRAMACAO", d.scalar(QStringLiteral("SELECT date_trunc('day', localtimestamp(0))")));
-            set("OPERACAO", "P");
-            set("LIBERADO", 0);
-            set("PRIORIDADE", d.scalar(QStringLiteral("SELECT COALESCE(MAX(prioridade), 0) + 1 FROM olven_pcp.tabela_pcp"
-                                                      " WHERE id_linha_producao = :l"),
-                                       {{QStringLiteral("l"), linha}}));
-            set("ORIGEM", "P");
-            set("FINALIZA_ORDEM_AUTOMATICO",
-                lista->Q_Parametros->fieldByName(QStringLiteral("FINALIZA_ORDEM_AUTOMATICO")).value());
-            set("QUANTIDADE", 0);
-            set("DATA_ABERTURA", d.scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'DD/MM/YYYY HH24:MI:SS')")));
-            for (const char* t : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"}) set(t, 0);
-        };
-    }
     dlg.expectModal([&](QDialog&) {
         ativa(*editor);
         script(*editor);

@@ -88,6 +88,15 @@ protected:
             .date();
     }
 
+    // The order editor opens on the current order (modally); it is left at once.
+    void esperaEditor()
+    {
+        dlg.expectModal([this](QDialog&) {
+            EXPECT_EQ(s().F_ProgramacaoOrdemProducaoDetalhe->MainTable->state(), db::Query::State::Edit);
+            s().F_ProgramacaoOrdemProducaoDetalhe->B_Sair->click();
+        });
+    }
+
     test::ScriptedDialogs dlg; // every message must be expected
     std::unique_ptr<db::Database> shared_;
     std::unique_ptr<TF_ProgramacaoOrdemProducao> screen_;
@@ -260,8 +269,9 @@ TEST_F(ListaTest, MotherOrderRowDisablesTheOrderCommands)
     for (QAbstractButton* b : comandos) EXPECT_TRUE(t.comandoPermitido(b)) << b->objectName().toStdString();
     EXPECT_TRUE(t.B_Print->isEnabled());
     EXPECT_TRUE(t.Imprime1->isEnabled());
+    EXPECT_TRUE(t.b_copiar->isEnabled());
     // Commands whose screens are not part of this build stay disabled.
-    for (QAbstractButton* b : {t.b_copiar, t.B_Insumos, t.B_Encerrar, t.b_fechar, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
+    for (QAbstractButton* b : {t.B_Insumos, t.B_Encerrar, t.b_fechar, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
@@ -365,6 +375,7 @@ TEST_F(ListaTest, GenericTabListsUnscheduledOrdersOfTheChosenSituation)
 
     // A double click in the grid clicks "Altera" while it is enabled.
     QSignalSpy altera(t.B_Altera, &QAbstractButton::clicked);
+    esperaEditor();
     t.cxGrid1DBTableView1DblClick();
     EXPECT_EQ(altera.count(), 1);
     t.B_Altera->setEnabled(false);
@@ -432,8 +443,11 @@ TEST_F(ListaTest, PlannerSelectionOpensAndFollowsTheRefresh)
     t.DBPlanner2->setSelectedItem(itemIndex(101));
     QTest::keyClick(t.DBPlanner2, Qt::Key_Down);
     EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 102);
+    esperaEditor();
     QTest::keyClick(t.DBPlanner2, Qt::Key_Return);
     EXPECT_EQ(altera.count(), 1);
+    EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 102) << "back on the order";
+    esperaEditor();
     QTest::mouseDClick(t.DBPlanner2->viewport(), Qt::LeftButton, {},
                        t.DBPlanner2->itemRect(itemIndex(101)).center());
     EXPECT_EQ(altera.count(), 2);

@@ -99,6 +99,11 @@ QStringList ScriptedDialogs::messageTexts() const
 
 int ScriptedDialogs::messageDlg(const QString& text, ui::MsgType type, ui::Buttons buttons)
 {
+    return messageBox(text, ui::messageCaption(type), type, buttons);
+}
+
+int ScriptedDialogs::messageBox(const QString& text, const QString& caption, ui::MsgType type, ui::Buttons buttons)
+{
     int answer = ui::escapeResult(buttons);
     if (queue_.empty() || (queue_.front().kind != Kind::Message && queue_.front().kind != Kind::AnyMessage)) {
         ADD_FAILURE() << "unexpected " << msgTypeName(type) << " message: \"" << text.toStdString() << "\""
@@ -113,7 +118,7 @@ int ScriptedDialogs::messageDlg(const QString& text, ui::MsgType type, ui::Butto
         }
         answer = e.answer;
     }
-    messages_.push_back({type, text, buttons, answer});
+    messages_.push_back({type, text, buttons, answer, caption});
     return answer;
 }
 

@@ -29,6 +29,7 @@ struct ShownMessage {
     QString text;
     ui::Buttons buttons;
     int answer;
+    QString caption; // the box's title: the type's own caption unless the box gave one
 };
 
 class ScriptedDialogs : public ui::Dialogs {
@@ -69,6 +70,7 @@ public:
     int waitCursorCount = 0; // how many times the wait cursor was put up
 
     int messageDlg(const QString& text, ui::MsgType type, ui::Buttons buttons) override;
+    int messageBox(const QString& text, const QString& caption, ui::MsgType type, ui::Buttons buttons) override;
     int showModal(QDialog& screen) override;
     QString saveFileName(const ui::FileChoice& choice) override;
     QString openFileName(const ui::FileChoice& choice) override;

@@ -18,4 +18,17 @@ private:
     QString message_;
 };
 
+// An update or delete of a cached change that reached no row: another session changed or removed
+// the record since it was read (or the statement's own conditions on the old values no longer
+// hold). Nothing was written.
+class StaleRecordError : public DataSetError {
+public:
+    explicit StaleRecordError(const QString& dataSet)
+        : DataSetError(QStringLiteral("%1: the record was changed or deleted by another user since it was read; "
+                                      "nothing was written")
+                           .arg(dataSet))
+    {
+    }
+};
+
 } // namespace pcp::db

@@ -73,9 +73,7 @@ void UpdateSql::applyRow(Kind kind, const Query& query, const std::vector<Varian
     Result r = query.database().exec(text, params);
     const QByteArray command = QByteArray(PQcmdStatus(r.get())).trimmed();
     if ((command.startsWith("UPDATE") || command.startsWith("DELETE")) && r.affectedRows() == 0)
-        throw DataSetError(QStringLiteral("%1: the record was changed or deleted by another user since it was read; "
-                                          "nothing was written")
-                               .arg(query.label()));
+        throw StaleRecordError(query.label());
 }
 
 } // namespace pcp::db

@@ -30,8 +30,8 @@ public:
     QString sqlText(Kind kind) const;
 
     // Runs the statement of `kind` for row `row` (0-based) of `query` on the query's database.
-    // An UPDATE or DELETE that reaches no row fails: the row was changed or removed by someone
-    // else since it was read, and writing on would lose that change silently.
+    // An UPDATE or DELETE that reaches no row fails with StaleRecordError: the row was changed or
+    // removed by someone else since it was read, and writing on would lose that change silently.
     void apply(Kind kind, const Query& query, int row) const;
 
     // True when the text holds nothing to run (blank or comments only).

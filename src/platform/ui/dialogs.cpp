@@ -98,6 +98,11 @@ int MessageDlg(const QString& text, MsgType type, Buttons buttons)
     return dialogs().messageDlg(text, type, buttons);
 }
 
+int MessageBox(const QString& text, const QString& caption, MsgType type, Buttons buttons)
+{
+    return dialogs().messageBox(text, caption, type, buttons);
+}
+
 WaitCursor::WaitCursor()
 {
     dialogs().beginWaitCursor();
@@ -110,6 +115,11 @@ WaitCursor::~WaitCursor()
 
 int QtDialogs::messageDlg(const QString& text, MsgType type, Buttons buttons)
 {
+    return messageBox(text, messageCaption(type), type, buttons);
+}
+
+int QtDialogs::messageBox(const QString& text, const QString& caption, MsgType type, Buttons buttons)
+{
     if (!buttons) buttons = Button::Ok;
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (type) {
@@ -118,7 +128,7 @@ int QtDialogs::messageDlg(const QString& text, MsgType type, Buttons buttons)
     case MsgType::Information: icon = QMessageBox::Information; break;
     case MsgType::Confirmation: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, messageCaption(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     QAbstractButton* escape = nullptr;
     bool first = true;
     for (Button b : allButtons) {

@@ -63,6 +63,8 @@ public:
 
     // A message box; returns the modal result of the button chosen.
     virtual int messageDlg(const QString& text, MsgType type, Buttons buttons) = 0;
+    // The same with a caption of its own instead of the type's.
+    virtual int messageBox(const QString& text, const QString& caption, MsgType type, Buttons buttons) = 0;
     // Shows a screen modally and returns its modal result.
     virtual int showModal(QDialog& screen) = 0;
     // The chosen file's path, or empty when the user cancelled.
@@ -84,6 +86,8 @@ Dialogs* installDialogs(Dialogs* d);
 
 // Shorthand for dialogs().messageDlg.
 int MessageDlg(const QString& text, MsgType type, Buttons buttons = Button::Ok);
+// Shorthand for dialogs().messageBox: a message box with its own caption.
+int MessageBox(const QString& text, const QString& caption, MsgType type, Buttons buttons = Button::Ok);
 
 // The wait cursor for the lifetime of the object, restored also when an exception passes.
 class WaitCursor {
@@ -99,6 +103,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     int messageDlg(const QString& text, MsgType type, Buttons buttons) override;
+    int messageBox(const QString& text, const QString& caption, MsgType type, Buttons buttons) override;
     int showModal(QDialog& screen) override;
     QString saveFileName(const FileChoice& choice) override;
     QString openFileName(const FileChoice& choice) override;

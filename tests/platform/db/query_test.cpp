@@ -496,7 +496,7 @@ TEST_F(QueryTest, ARowChangedByAnotherSessionIsNotOverwrittenSilently)
     q.fieldByName(QStringLiteral("qty")).setValue(1);
     q.post();
     openSession()->exec(QStringLiteral("update item set name = 'Alcatra Nova' where id = 1"));
-    EXPECT_THROW(q.applyUpdates(), db::DataSetError);
+    EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
     EXPECT_TRUE(q.updatesPending());
     EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Nova:10.5"));
 }
