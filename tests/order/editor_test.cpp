@@ -17,6 +17,8 @@
 
 using namespace pcp;
 using test::OrderEditorTest;
+using test::campo;
+using test::digita;
 
 namespace {
 
@@ -209,25 +211,6 @@ TEST_F(OrderEditorTest, Screenshots)
         });
     }
 }
-
-namespace {
-
-// Types `text` into a data-aware edit and leaves it for the description (its exit runs).
-void digita(TF_ProgramacaoOrdemProducaoDetalhe& f, QWidget* edit, const QString& text, QWidget* depois = nullptr)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(edit, text);
-    (depois ? depois : f.DBEdit4)->setFocus();
-}
-
-db::Field& campo(TF_ProgramacaoOrdemProducaoDetalhe& f, const char* name)
-{
-    return f.MainTable->fieldByName(QString::fromLatin1(name));
-}
-
-} // namespace
 
 // The family field: unknown, of another process type, inactive, and a valid one with its weights.
 TEST_F(OrderEditorTest, FamilyExitChecks)

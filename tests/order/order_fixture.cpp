@@ -164,6 +164,20 @@ void OrderEditorTest::selecionaOrdem(qint64 order)
         << "order " << order << " not in the list";
 }
 
+void digita(TF_ProgramacaoOrdemProducaoDetalhe& f, QWidget* edit, const QString& text, QWidget* depois)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    if (!text.isEmpty()) QTest::keyClicks(edit, text);
+    (depois ? depois : f.DBEdit4)->setFocus();
+}
+
+db::Field& campo(TF_ProgramacaoOrdemProducaoDetalhe& f, const char* name)
+{
+    return f.MainTable->fieldByName(QString::fromLatin1(name));
+}
+
 void OrderEditorTest::ativa(QWidget& screen)
 {
     // A dialog owned by an active window counts as active for Qt's wait; the keyboard follows

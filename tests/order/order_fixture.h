@@ -27,6 +27,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace pcp::test {
 
+// Types `text` into a data-aware edit of the editor and leaves it for the description (its exit
+// runs), or for `depois`.
+void digita(TF_ProgramacaoOrdemProducaoDetalhe& f, QWidget* edit, const QString& text, QWidget* depois = nullptr);
+// A field of the order the editor works on.
+db::Field& campo(TF_ProgramacaoOrdemProducaoDetalhe& f, const char* name);
+
 // A database holding the demo plant for as long as the object lives.
 class DemoDatabase {
 public:
