@@ -1245,7 +1245,8 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
         const db::Variant entidade = BuscaCampo(QStringLiteral("OLVEN_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
                                                 QStringLiteral("CODIGO_ENTIDADE"), {}, campo("CODIGO_ENTIDADE_TERC").value());
         if (entidade.isNull())
-            recusa(S("ATENÇÃO: Entidade %1 não cadastrada !").arg(campo("CODIGO_ENTIDADE_TERC").asInteger()));
+            recusa(S("ATENÇÃO: Entidade %1 não cadastrada !").arg(campo("CODIGO_ENTIDADE_TERC").asInteger()),
+                   ui::MsgType::Warning);
         campo("ID_ENTIDADE_TERCEIRA").setValue(entidade);
     }
 

@@ -85,7 +85,8 @@ public:
     ui::GridView* cxGrid2DBBandedTableView1;
     QAction* Localiza1;
 
-    // --- toolbar buttons of the list (their commands arrive with their own screens)
+    // --- toolbar buttons of the list (b_copiar gathers the orders to copy up to its dialog; the
+    // other commands arrive with their own screens)
     ui::ToolButton* b_copiar;
     ui::ToolButton* btnOPMae;
     ui::ToolButton* B_Encerrar;

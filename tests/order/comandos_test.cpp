@@ -238,8 +238,8 @@ TEST_F(OrderEditorTest, ChecksOfEveryPostedOrder)
          QStringLiteral("ATENÇÃO: A linha de produção informada está desativada !"), erro},
         {"no schedule date", 11, [&] { set("DATA_PROGRAMACAO", {}); }, ui::MsgType::Error,
          QStringLiteral("ATENÇÃO: É necessário informar a data de programação !"), erro},
-        {"unknown outside firm", 11, [&] { set("CODIGO_ENTIDADE_TERC", 9999); }, ui::MsgType::Error,
-         QStringLiteral("ATENÇÃO: Entidade 9999 não cadastrada !"), erro},
+        {"unknown outside firm", 11, [&] { set("CODIGO_ENTIDADE_TERC", 9999); }, ui::MsgType::Warning,
+         QStringLiteral("ATENÇÃO: Entidade 9999 não cadastrada !"), aviso},
         {"reception of another company", 11, [&] { set("ID_RECEPCAO_PRODUTO", 3); }, ui::MsgType::Warning,
          QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"), QStringLiteral("Atenção")},
     };
