@@ -298,16 +298,19 @@ UPDATE OLVEN_PCP.TABELA_PCP
        ID_ENTIDADE_TERCEIRA = :ID_ENTIDADE_TERCEIRA,
        ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO,
        PRODUCAO_CONJUNTA = :PRODUCAO_CONJUNTA
- WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP
-   /* the order's stage as read: a stage another session set since then is never overwritten */
-   AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO
-   AND TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') IS NOT DISTINCT FROM :OLD_DATA_ENCERRAMENTO
-   AND DATA_FECHAMENTO IS NOT DISTINCT FROM :OLD_DATA_FECHAMENTO
-   AND LIBERADO IS NOT DISTINCT FROM :OLD_LIBERADO)SQL";
+ WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
 
 const char* const SQL_UPD_DELETE = R"SQL(/*PRG# 7173*/
 DELETE FROM OLVEN_PCP.TABELA_PCP
  WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
+
+// Added to the modify and delete statements: the order's stage as read. A stage another session
+// set since then (ended, closed, released, paused...) is never overwritten nor deleted over.
+const char* const SQL_ETAPA_COMO_LIDA = R"SQL(
+   AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO
+   AND TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') IS NOT DISTINCT FROM :OLD_DATA_ENCERRAMENTO
+   AND DATA_FECHAMENTO IS NOT DISTINCT FROM :OLD_DATA_FECHAMENTO
+   AND LIBERADO IS NOT DISTINCT FROM :OLD_LIBERADO)SQL";
 
 // The mother order of a mother-order row, with its line and family.
 const char* const SQL_TABELA_MAE = R"SQL(SELECT M.*, L.DESCRICAO AS DESCRICAO_LINHA, L.TIPO_PROCESSO, L.POSSUI_ETAPAS_PRODUCAO,
@@ -382,8 +385,8 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget* parent) : TF_E
     MainTable->paramByName(QStringLiteral("DATA_INICIO")).setDataType(db::Variant::Type::DateTime);
     MainTable->paramByName(QStringLiteral("DATA_FINAL")).setDataType(db::Variant::Type::DateTime);
     UPD_MainTable->setInsertSql(QString::fromUtf8(SQL_UPD_INSERT));
-    UPD_MainTable->setModifySql(QString::fromUtf8(SQL_UPD_MODIFY));
-    UPD_MainTable->setDeleteSql(QString::fromUtf8(SQL_UPD_DELETE));
+    UPD_MainTable->setModifySql(QString::fromUtf8(SQL_UPD_MODIFY) + QString::fromUtf8(SQL_ETAPA_COMO_LIDA));
+    UPD_MainTable->setDeleteSql(QString::fromUtf8(SQL_UPD_DELETE) + QString::fromUtf8(SQL_ETAPA_COMO_LIDA));
     MainTable->afterScroll = [this](db::Query&) { MainTableAfterScroll(); };
     MainTable->beforePost = [this](db::Query&) { MainTableBeforePost(); };
     MainTable->afterInsert = [this](db::Query&) { MainTableAfterInsert(); };
@@ -1240,8 +1243,10 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
         throw ui::Abort();
     }
 
-    // The outside firm of an external processing, by its code.
-    if (campo("CODIGO_ENTIDADE_TERC").asInteger() != 0) {
+    // The outside firm of an external processing, by its code; no code, no firm.
+    if (campo("CODIGO_ENTIDADE_TERC").asInteger() == 0) {
+        campo("ID_ENTIDADE_TERCEIRA").clear();
+    } else {
         const db::Variant entidade = BuscaCampo(QStringLiteral("OLVEN_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
                                                 QStringLiteral("CODIGO_ENTIDADE"), {}, campo("CODIGO_ENTIDADE_TERC").value());
         if (entidade.isNull())
@@ -1325,8 +1330,10 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterPost()
     try {
         MainTable->applyUpdates();
     } catch (const db::StaleRecordError&) {
-        // Someone else changed the order meanwhile: this change is dropped and the list shows
-        // the order as it is now.
+        // Someone else changed the order meanwhile. While the editor shows the row, the error
+        // reaches the editor and the list is reopened when it closes; otherwise this change is
+        // dropped and the list shows the order as it is now.
+        if (editor && editor->isVisible()) throw;
         MainTable->cancelUpdates();
         reabreLista(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
         ui::MessageDlg(S("A ordem de produção foi alterada por outro usuário depois de lida: a alteração não foi gravada. "
@@ -1396,7 +1403,17 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
     TF_EntryGrid5::B_ExcluiClick();
     if (!MainTable->active() || MainTable->isEmpty()) return;
     if (!linhaMae()) {
-        F_ProgramacaoOrdemProducaoDetalhe->ExcluiRegistro(MainTable, true);
+        try {
+            F_ProgramacaoOrdemProducaoDetalhe->ExcluiRegistro(MainTable, true);
+        } catch (...) {
+            // Refused or failed: the list shows the order as the database holds it.
+            const db::Variant id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
+            try {
+                reabreLista(id);
+            } catch (...) {
+            }
+            throw;
+        }
         return;
     }
     const db::Variant mae = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value();

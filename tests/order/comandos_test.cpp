@@ -98,6 +98,10 @@ TEST_F(OrderEditorTest, NewOrderTakesTheDefaultsAndTheNextPriorityOfItsLine)
         ativa(*editor);
         EXPECT_EQ(valor(MainTable, "PRIORIDADE").toInt(), 8);
         digita(*editor, editor->DBEdit4, QStringLiteral("nunca gravada"));
+        dlg.expectMessage(ui::MsgType::Error, kSemFamilia);
+        editor->B_Grava->click();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(MainTable->state(), db::Query::State::Insert);
         digita(*editor, editor->DBEdit1, QStringLiteral("10"));
         editor->OnCommit = [](bool) { throw AppError(QStringLiteral("falha ao gravar")); };
         dlg.expectMessage(ui::MsgType::Error, QStringLiteral("falha ao gravar"));
@@ -169,6 +173,22 @@ TEST_F(OrderEditorTest, DeletingOrdersAndMotherOrders)
     EXPECT_EQ(MainTable->findRow(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {db::Variant(11), db::Variant(0)}), -1);
     EXPECT_FALSE(MainTable->updatesPending());
     EXPECT_EQ(lista->DBPlanner2->findItem(QVariant(11.0)), -1) << "the planner follows";
+
+    // An order another session ended since the list read it is not deleted over that.
+    selecionaOrdem(12);
+    const qint64 itens = count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp where id_tabela_pcp = 12"));
+    ASSERT_GT(itens, 0);
+    admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set data_encerramento = localtimestamp(0) where id_tabela_pcp = 12"));
+    dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+    dlg.answerNext();
+    lista->B_Exclui->click();
+    EXPECT_EQ(dlg.messages().back().type, ui::MsgType::Error);
+    EXPECT_TRUE(dlg.messages().back().text.contains(QStringLiteral("changed or deleted by another user")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp where id_tabela_pcp = 12")), itens);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where id_tabela_pcp = 12")), 1);
+    EXPECT_FALSE(db().inTransaction());
+    ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(12)));
+    EXPECT_FALSE(valor(MainTable, "DATA_ENCERRAMENTO").toString().isEmpty()) << "the list was read again";
 
     // Mother order 1 groups orders 9 and 10.
     auto membros = [&] {
@@ -284,6 +304,12 @@ TEST_F(OrderEditorTest, ChecksOfEveryPostedOrder)
     EXPECT_EQ(r.value(0, 0).toInt(), 4);
     EXPECT_EQ(r.value(0, 1).toInt(), 1);
     EXPECT_FALSE(MainTable->updatesPending());
+
+    // Without a code the order has no outside firm any more.
+    MainTable->edit();
+    set("CODIGO_ENTIDADE_TERC", {});
+    MainTable->post();
+    EXPECT_TRUE(scalar(QStringLiteral("select id_entidade_terceira from olven_pcp.tabela_pcp where id_tabela_pcp = 11")).isNull());
 }
 
 // Switching off the slaughter lot on the labels of an order with slaughter lots weighed: the
@@ -360,25 +386,52 @@ TEST_F(OrderEditorTest, CopyCommandCollectsTheOrdersToCopy)
 }
 
 // Two sessions on one order: a stage set by the other session is never overwritten, neither by a
-// planner move (refused with a message, the list refreshed) nor by the editor's save.
+// planner move (refused with a message, the list refreshed) nor by the editor's save; an order
+// whose stage nobody changed is moved whatever its stage.
 TEST_F(OrderEditorTest, AStageSetByAnotherSessionIsNeverOverwritten)
 {
-    selecionaOrdem(11);
-    const QDate dia = valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date();
-    admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set situacao = 'C', data_encerramento = localtimestamp(0)"
-                                " where id_tabela_pcp = 11"));
-    dlg.expectMessage(ui::MsgType::Warning,
-                      QStringLiteral("A ordem de produção foi alterada por outro usuário depois de lida: a alteração não "
-                                     "foi gravada. A lista foi atualizada."));
-    EXPECT_FALSE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(1), 0));
-    const db::Result r = admin().exec(
-        QStringLiteral("select situacao, data_programacao from olven_pcp.tabela_pcp where id_tabela_pcp = 11"));
-    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("C"));
-    EXPECT_EQ(r.value(0, 1).toDateTime().date(), dia);
-    ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(11)));
-    EXPECT_EQ(valor(MainTable, "SITUACAO").toString(), QStringLiteral("C")) << "the list shows the order as it is now";
-    EXPECT_FALSE(MainTable->updatesPending());
-    EXPECT_EQ(MainTable->state(), db::Query::State::Browse);
+    struct Caso {
+        const char* coluna;
+        const char* muda;
+    };
+    const Caso casos[] = {
+        {"situacao", "situacao = 'P'"},
+        {"data_encerramento", "data_encerramento = localtimestamp(0)"},
+        {"data_fechamento", "data_fechamento = localtimestamp(0)"},
+        {"liberado", "liberado = 1"},
+    };
+    const QString sql = QStringLiteral("select row(t.*)::text from olven_pcp.tabela_pcp t where id_tabela_pcp = 11");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        selecionaOrdem(11);
+        const QDate dia = valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date();
+        const QString antes = scalar(sql).toString();
+        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set %1 where id_tabela_pcp = 11").arg(QString::fromLatin1(c.muda)));
+        const QString mudada = scalar(sql).toString();
+        dlg.expectMessage(ui::MsgType::Warning,
+                          QStringLiteral("A ordem de produção foi alterada por outro usuário depois de lida: a alteração "
+                                         "não foi gravada. A lista foi atualizada."));
+        EXPECT_FALSE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(1), 0));
+        EXPECT_EQ(scalar(sql).toString(), mudada) << "the other session's change stays, the move is not written";
+        ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(11)));
+        EXPECT_EQ(valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date(), dia);
+        EXPECT_FALSE(MainTable->updatesPending());
+        EXPECT_EQ(MainTable->state(), db::Query::State::Browse);
+        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set situacao = 'A', data_encerramento = null,"
+                                    " data_fechamento = null, liberado = 0 where id_tabela_pcp = 11"));
+        ASSERT_EQ(scalar(sql).toString(), antes);
+    }
+
+    // An ended and closed order nobody else touched: its stage as read matches, the move is written.
+    selecionaOrdem(21);
+    ASSERT_FALSE(valor(MainTable, "DATA_ENCERRAMENTO").toString().isEmpty());
+    ASSERT_FALSE(valor(MainTable, "DATA_FECHAMENTO").isNull());
+    const QDate dia21 = valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date();
+    EXPECT_TRUE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(21.0)), dia21.addDays(1), 0));
+    EXPECT_EQ(scalar(QStringLiteral("select data_programacao from olven_pcp.tabela_pcp where id_tabela_pcp = 21"))
+                  .toDateTime()
+                  .date(),
+              dia21.addDays(1));
 
     // The other session releases order 12 while it is open in the editor: the save is refused
     // with the message for users, rolled back, and the editor keeps what was typed.
