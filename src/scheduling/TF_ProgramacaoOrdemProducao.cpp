@@ -305,7 +305,9 @@ DELETE FROM OLVEN_PCP.TABELA_PCP
  WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
 
 // Added to the modify and delete statements: the order's stage as read. A stage another session
-// set since then (ended, closed, released, paused...) is never overwritten nor deleted over.
+// set since then (ended, closed, released, paused...) is never overwritten nor deleted over. Code
+// of this screen that writes one of these columns with its own statement must read the row again
+// (reopen the list) before the row is posted, or its own change counts as someone else's.
 const char* const SQL_ETAPA_COMO_LIDA = R"SQL(
    AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO
    AND TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') IS NOT DISTINCT FROM :OLD_DATA_ENCERRAMENTO
