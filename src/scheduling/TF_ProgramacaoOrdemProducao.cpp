@@ -1361,18 +1361,23 @@ void TF_ProgramacaoOrdemProducao::reabreLista(const db::Variant& id)
     if (!id.isNull()) MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {id, db::Variant(0)});
 }
 
-void TF_ProgramacaoOrdemProducao::B_NovoClick()
+void TF_ProgramacaoOrdemProducao::reabreSeFalhar(const std::function<void()>& comando, const db::Variant& id)
 {
     try {
-        F_ProgramacaoOrdemProducaoDetalhe->NovoRegistro(MainTable);
+        comando();
     } catch (...) {
-        // Whatever failed, the list shows what the database holds.
+        // Whatever failed, the list shows what the database holds before the error goes on.
         try {
-            reabreLista();
+            reabreLista(id);
         } catch (...) {
         }
         throw;
     }
+}
+
+void TF_ProgramacaoOrdemProducao::B_NovoClick()
+{
+    reabreSeFalhar([this] { F_ProgramacaoOrdemProducaoDetalhe->NovoRegistro(MainTable); });
     // Back on the new order when it was saved, else where the list was.
     reabreLista(MainTable->active() && !MainTable->isEmpty() ? MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value()
                                                               : db::Variant());
@@ -1388,15 +1393,7 @@ void TF_ProgramacaoOrdemProducao::B_AlteraClick()
         return;
     }
     const db::Variant id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
-    try {
-        F_ProgramacaoOrdemProducaoDetalhe->AlteraRegistro(MainTable);
-    } catch (...) {
-        try {
-            reabreLista(id);
-        } catch (...) {
-        }
-        throw;
-    }
+    reabreSeFalhar([this] { F_ProgramacaoOrdemProducaoDetalhe->AlteraRegistro(MainTable); }, id);
     reabreLista(id);
 }
 
@@ -1405,17 +1402,8 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
     TF_EntryGrid5::B_ExcluiClick();
     if (!MainTable->active() || MainTable->isEmpty()) return;
     if (!linhaMae()) {
-        try {
-            F_ProgramacaoOrdemProducaoDetalhe->ExcluiRegistro(MainTable, true);
-        } catch (...) {
-            // Refused or failed: the list shows the order as the database holds it.
-            const db::Variant id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
-            try {
-                reabreLista(id);
-            } catch (...) {
-            }
-            throw;
-        }
+        reabreSeFalhar([this] { F_ProgramacaoOrdemProducaoDetalhe->ExcluiRegistro(MainTable, true); },
+                       MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
         return;
     }
     const db::Variant mae = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value();

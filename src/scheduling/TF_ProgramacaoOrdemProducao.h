@@ -26,6 +26,7 @@
 #include "platform/ui/week_planner.h"
 
 #include <QList>
+#include <functional>
 #include <array>
 #include <QPointer>
 #include <QStringList>
@@ -177,6 +178,8 @@ private:
     bool linhaMae() const;
     // Closes and reopens the list with its parameters, back on `id` (an order) when it is there.
     void reabreLista(const db::Variant& id = {});
+    // Runs `comando`; when it fails, reopens the list (back on `id`) before the error goes on.
+    void reabreSeFalhar(const std::function<void()>& comando, const db::Variant& id = {});
     // Deletes mother order `mae` (its orders detached first) in one transaction.
     void excluiOrdemMae(const db::Variant& mae);
 
