@@ -1,9 +1,6 @@
-// pcp-db: creates, upgrades and seeds the stand-in host database.
-//
-//   pcp-db [--db CONNINFO] init
-//   pcp-db [--db CONNINFO] seed-demo
-//   pcp-db [--db CONNINFO] seed-bench --orders N [--seed S]
-//   pcp-db [--db CONNINFO] webhook preview|send ORDER --op I|D   (see webhook_command.h)
+// pcp-db: creates, upgrades and seeds the stand-in host database, and runs the operators'
+// webhook commands. The whole command line is read before any connection is made, so --help and
+// a wrong command need no database. The usage text below lists every command.
 //
 // Without --db the usual libpq environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD or
 // a password file) says where to connect.
@@ -11,20 +8,125 @@
 #include "installer.h"
 #include "webhook_command.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
-#include <cstdio>
+#include <optional>
 
 using namespace pcp;
 
 namespace {
 
-int usage(QTextStream& err)
+const char* const kUsage =
+    "usage: pcp-db [--db CONNINFO] COMMAND [OPTIONS]\n"
+    "\n"
+    "commands:\n"
+    "  init                          create the host database's schemas, tables and routines,\n"
+    "                                or upgrade them to this version (changes nothing when current)\n"
+    "  seed-demo                     seed a small demo plant\n"
+    "  seed-bench --orders N [--seed S]\n"
+    "                                seed N production orders of benchmark data (seed S, default 42)\n"
+    "  webhook preview ORDER --op I|D\n"
+    "                                print the documents a closing (I) or a reopening (D) of the\n"
+    "                                order would post; sends and logs nothing\n"
+    "  webhook send ORDER --op I|D   post and log them as the scheduling screen does and print the\n"
+    "                                log rows written\n"
+    "\n"
+    "options:\n"
+    "  --db CONNINFO                 libpq connection string (no password: use PGPASSWORD or a\n"
+    "                                password file); without it the libpq environment is used\n"
+    "  -h, --help                    print this text\n";
+
+// What the command line asks for, read and checked before anything connects.
+struct Command {
+    QString conninfo;
+    QString name;              // init, seed-demo, seed-bench, webhook
+    int orders = 0;            // seed-bench
+    QString seed;              // seed-bench
+    QStringList webhookArgs;   // webhook: MODE ORDER --op OP
+};
+
+// Reads the command line; nullopt for --help or any word that does not fit a command.
+std::optional<Command> parse(const QStringList& arguments, bool& help)
 {
-    err << "usage: pcp-db [--db CONNINFO] init | seed-demo | seed-bench --orders N [--seed S]\n";
-    return 2;
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("CONNINFO"));
+    const QCommandLineOption orders(QStringLiteral("orders"), QString(), QStringLiteral("N"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("S"));
+    const QCommandLineOption op(QStringLiteral("op"), QString(), QStringLiteral("I|D"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({db, orders, seed, op, helpOption});
+    help = false;
+    if (!parser.parse(arguments)) return std::nullopt;
+    if (parser.isSet(helpOption)) {
+        help = true;
+        return std::nullopt;
+    }
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) return std::nullopt;
+
+    Command c;
+    c.conninfo = parser.value(db);
+    c.name = words.first();
+    const bool takesSeedOptions = c.name == QLatin1String("seed-bench");
+    const bool takesOp = c.name == QLatin1String("webhook");
+    if ((!takesSeedOptions && (parser.isSet(orders) || parser.isSet(seed))) || (!takesOp && parser.isSet(op)))
+        return std::nullopt;
+
+    if (c.name == QLatin1String("init") || c.name == QLatin1String("seed-demo")) {
+        if (words.size() != 1) return std::nullopt;
+    } else if (takesSeedOptions) {
+        bool ok = false;
+        c.orders = parser.value(orders).toInt(&ok);
+        if (words.size() != 1 || !ok || c.orders <= 0) return std::nullopt;
+        c.seed = parser.isSet(seed) ? parser.value(seed) : QStringLiteral("42");
+        c.seed.toLongLong(&ok);
+        if (!ok) return std::nullopt;
+    } else if (takesOp) {
+        const QString mode = words.value(1);
+        const QString opValue = parser.value(op).toUpper();
+        if (words.size() != 3 || (mode != QLatin1String("preview") && mode != QLatin1String("send")) ||
+            words[2].trimmed().isEmpty() || (opValue != QLatin1String("I") && opValue != QLatin1String("D")))
+            return std::nullopt;
+        c.webhookArgs = {mode, words[2], QStringLiteral("--op"), opValue};
+    } else {
+        return std::nullopt;
+    }
+    return c;
+}
+
+int run(const Command& c, QTextStream& out, QTextStream& err)
+{
+    if (c.name == QLatin1String("webhook")) return dbadmin::runWebhookCommand(c.conninfo, c.webhookArgs, out, err);
+
+    db::Database database(QStringLiteral("pcp-db"));
+    QStringList params{QStringLiteral("application_name=pcp-db")};
+    if (!c.conninfo.isEmpty()) params.prepend(QStringLiteral("dbname=") + c.conninfo);
+    database.setParams(params);
+
+    try {
+        database.open();
+        database.exec(QStringLiteral("SET client_min_messages = warning"));
+        QElapsedTimer t;
+        t.start();
+        if (c.name == QLatin1String("init")) {
+            dbadmin::install(database, out);
+        } else if (c.name == QLatin1String("seed-demo")) {
+            dbadmin::runSeed(database, QStringLiteral(":/db/seed/demo.sql"), {});
+            out << "demo data seeded in " << t.elapsed() << " ms\n";
+        } else {
+            dbadmin::runSeed(database, QStringLiteral(":/db/seed/bench.sql"),
+                             {{QStringLiteral("pcp.bench_orders"), QString::number(c.orders)},
+                              {QStringLiteral("pcp.bench_seed"), c.seed}});
+            out << "benchmark data seeded: " << c.orders << " orders in " << t.elapsed() << " ms\n";
+        }
+    } catch (const std::exception& e) {
+        err << "pcp-db: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -33,54 +135,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
-    QStringList args = app.arguments().mid(1);
-
-    QString conninfo;
-    if (args.size() >= 2 && args[0] == QLatin1String("--db")) {
-        conninfo = args[1];
-        args = args.mid(2);
+    bool help = false;
+    const std::optional<Command> command = parse(app.arguments(), help);
+    if (help) {
+        out << kUsage;
+        return 0;
     }
-    if (args.isEmpty()) return usage(err);
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("webhook")) return dbadmin::runWebhookCommand(conninfo, args, out, err);
-
-    auto option = [&](const QString& name, const QString& fallback) {
-        const qsizetype i = args.indexOf(name);
-        return (i >= 0 && i + 1 < args.size()) ? args[i + 1] : fallback;
-    };
-
-    db::Database database(QStringLiteral("pcp-db"));
-    QStringList params{QStringLiteral("application_name=pcp-db")};
-    if (!conninfo.isEmpty()) params.prepend(QStringLiteral("dbname=") + conninfo);
-    database.setParams(params);
-
-    try {
-        database.open();
-        database.exec(QStringLiteral("SET client_min_messages = warning"));
-        if (command == QLatin1String("init")) {
-            dbadmin::install(database, out);
-        } else if (command == QLatin1String("seed-demo")) {
-            QElapsedTimer t;
-            t.start();
-            dbadmin::runSeed(database, QStringLiteral(":/db/seed/demo.sql"), {});
-            out << "demo data seeded in " << t.elapsed() << " ms\n";
-        } else if (command == QLatin1String("seed-bench")) {
-            bool ok = false;
-            const int orders = option(QStringLiteral("--orders"), QString()).toInt(&ok);
-            if (!ok || orders <= 0) return usage(err);
-            const QString seed = option(QStringLiteral("--seed"), QStringLiteral("42"));
-            QElapsedTimer t;
-            t.start();
-            dbadmin::runSeed(database, QStringLiteral(":/db/seed/bench.sql"),
-                             {{QStringLiteral("pcp.bench_orders"), QString::number(orders)},
-                              {QStringLiteral("pcp.bench_seed"), seed}});
-            out << "benchmark data seeded: " << orders << " orders in " << t.elapsed() << " ms\n";
-        } else {
-            return usage(err);
-        }
-    } catch (const std::exception& e) {
-        err << "pcp-db: " << QString::fromUtf8(e.what()) << "\n";
-        return 1;
+    if (!command) {
+        err << kUsage;
+        return 2;
     }
-    return 0;
+    return run(*command, out, err);
 }
