@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,14 +81,26 @@ TEST_F(LoadedLibrary, HostSessionSurvivesTheWholeLifecycle)
         EXPECT_EQ(query(host, "select count(*) from olven.olven_session"), QStringLiteral("0"));
 
         // the modal screen opens (server and local clock agree here) and closes
+        // The screen's show can take longer than any fixed delay: poll until it is modal, then close
+        // it. Past the deadline whatever is open is closed, so a fault fails the test, never hangs it.
         QString shown;
-        QTimer::singleShot(200, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+        QTimer closer;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w->isVisible()) {
                 shown = w->objectName();
                 w->close();
+                closer.stop();
+            } else if (waited.elapsed() > 60000) {
+                for (QWidget* t : QApplication::topLevelWidgets()) t->close();
+                closer.stop();
             }
         });
+        closer.start(20);
         lib.open(0, 1);
+        closer.stop();
         EXPECT_EQ(shown, QStringLiteral("F_ProgramacaoOrdemProducao"));
 
         // a modeless screen stays open after the call, until the module is released
