@@ -1,6 +1,7 @@
 // TConexao: the request to the integration service, its status classes and the exchange log.
 
 #include "webhook_fixture.h"
+#include "webhooks/http_client.h"
 
 using namespace pcp;
 using namespace pcp::test;
@@ -364,4 +365,33 @@ TEST_F(ConexaoTest, HttpsWithTheConfiguredAuthority)
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, QStringLiteral("id_resolve_integracao")).toInt(),
               rows.value(1, QStringLiteral("id_integracao_log")).toInt());
+}
+
+// The account travels only over https unless plain http is allowed: the refusal comes before
+// anything is sent, is logged as a failure and raised with a message that says why.
+TEST_F(ConexaoTest, AnAccountIsNotSentOverPlainHttp)
+{
+    qunsetenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH");
+    configureApi(http.baseUrl());
+    {
+        TConexao c(db());
+        const Outcome o = request(c, "1101");
+        ASSERT_TRUE(o.threw);
+        EXPECT_EQ(o.error, QString::fromUtf8(kContaSomenteHttps));
+        EXPECT_TRUE(http.requests().isEmpty());
+        const db::Result rows = logRows(QStringLiteral("1101"));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), QStringLiteral("Integração Pendente (Cliente)"));
+        EXPECT_EQ(rows.value(0, QStringLiteral("json_retorno")).toString(), TConexao::RetornaJsonErro(o.error));
+        EXPECT_EQ(rows.value(0, QStringLiteral("resolve_integracao")).toInt(), 1);
+        EXPECT_EQ(resource(kRecursoOrdem).value(0, QStringLiteral("ultima_mensagem")).toString(),
+                  QStringLiteral("Integração com pendências"));
+    }
+    // an API without account is reached over http
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_api SET usuario = NULL, senha = '   '"));
+    TConexao c(db());
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    EXPECT_EQ(request(c, "1102").result, QStringLiteral("OK"));
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_FALSE(http.requests()[0].headers.contains("authorization"));
 }
