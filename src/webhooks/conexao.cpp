@@ -245,13 +245,16 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
             resposta.answered = true; // nothing is sent for these methods; the answer stays empty
         }
 
-        if (resposta.status != 0 && (resposta.status < 200 || resposta.status > 299)) {
-            // the service refused the request with an error status
+        const bool enviado = metodo == 0 || metodo == 1 || metodo == 3;
+        if (enviado && (resposta.status < 200 || resposta.status > 299)) {
+            // an answer outside 2xx is a refusal of the service, whatever its body says
             AStatusCode = int(resposta.status);
             const QString corpoErro = QString::fromUtf8(resposta.body);
-            const QString resultado = AStatusCode == 403 && corpoErro.trimmed().isEmpty()
-                                          ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
-                                          : corpoErro;
+            QString resultado = corpoErro;
+            if (AStatusCode == 403 && corpoErro.trimmed().isEmpty())
+                resultado = RetornaJsonErro(QStringLiteral("403 : Permissão negada"));
+            else if (corpoErro.trimmed() == u"OK") // never to be taken for an acceptance
+                resultado = RetornaJsonErro(QStringLiteral("%1 : %2").arg(AStatusCode).arg(corpoErro.trimmed()));
             GravaLogIntegracao(AServico, metodoLog, QString(), ANomeApi, QString(), QString(), envio,
                                Aid_integracao, AStatusCode);
             return resultado;

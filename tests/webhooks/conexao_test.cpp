@@ -395,3 +395,43 @@ TEST_F(ConexaoTest, AnAccountIsNotSentOverPlainHttp)
     ASSERT_EQ(http.requests().size(), 1);
     EXPECT_FALSE(http.requests()[0].headers.contains("authorization"));
 }
+
+// Only 2xx accepts a document: any other status is a refusal, even with a body that reads as an
+// acceptance, and is logged as pending.
+TEST_F(ConexaoTest, AnAnswerOutsideTwoHundredsIsARefusalWhateverItsBodySays)
+{
+    configureApi(http.baseUrl());
+    const QByteArray aceito = R"({"status":"OK","message":"aceito"})";
+    struct Case {
+        const char* key;
+        int status;
+        QByteArray body;
+        QString result;
+        QString situacao;
+    };
+    const std::vector<Case> cases{
+        {"1001", 101, aceito, QString::fromUtf8(aceito), QStringLiteral("ERRO DESCONHECIDO")},
+        {"1002", 302, aceito, QString::fromUtf8(aceito), QStringLiteral("Integração Pendente (Cliente)")},
+        {"1003", 500, aceito, QString::fromUtf8(aceito), QStringLiteral("Integração Pendente (Servidor)")},
+        {"1004", 600, aceito, QString::fromUtf8(aceito), QStringLiteral("ERRO DESCONHECIDO")},
+        {"1005", 500, "OK", TConexao::RetornaJsonErro(QStringLiteral("500 : OK")),
+         QStringLiteral("Integração Pendente (Servidor)")},
+        {"1006", 404, " OK\r\n", TConexao::RetornaJsonErro(QStringLiteral("404 : OK")),
+         QStringLiteral("Integração Pendente (Cliente)")},
+    };
+    TConexao c(db());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        http.enqueue(k.status, k.body);
+        const Outcome o = request(c, k.key);
+        ASSERT_FALSE(o.threw) << str(o.error);
+        EXPECT_EQ(o.status, k.status);
+        EXPECT_NE(o.result, QStringLiteral("OK"));
+        EXPECT_EQ(o.result, k.result);
+        const db::Result rows = logRows(QString::fromLatin1(k.key));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), k.situacao);
+        EXPECT_EQ(rows.value(0, QStringLiteral("resolve_integracao")).toInt(), 1);
+    }
+    EXPECT_EQ(http.requests().size(), qsizetype(cases.size()));
+}
