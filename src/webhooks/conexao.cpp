@@ -122,7 +122,7 @@ QString TConexao::RetornaJsonErro(const QString& message)
 
 QString TConexao::RetornaNomeRecurso(const QString& ANomeApi, const QString& AServico)
 {
-    const db::Variant v = shared_.scalar(QStringLiteral(
+    const db::Variant v = conexao_->scalar(QStringLiteral(
         "SELECT r.nome_recurso FROM olven_mat.integracao_api a"
         " JOIN olven_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"
         " WHERE upper(r.stored_procedure) = upper(:servico)"
@@ -136,8 +136,8 @@ QString TConexao::RetornaNomeRecurso(const QString& ANomeApi, const QString& ASe
 qint64 TConexao::RetornaSequencial(const QString& nome)
 {
     try {
-        const db::Variant v = shared_.scalar(QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass))"),
-                                             {{QStringLiteral("sequencia"), nome}});
+        const db::Variant v = conexao_->scalar(QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass))"),
+                                               {{QStringLiteral("sequencia"), nome}});
         bool ok = false;
         const qint64 n = v.toInt(&ok);
         if (ok) return n;

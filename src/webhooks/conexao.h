@@ -65,9 +65,11 @@ public:
                         const QString& AMetodoLog, const QString& AJsonRetorno);
 
     // NOME_RECURSO of the resource whose path equals AServico (any case) for an API whose name
-    // contains ANomeApi and has a URL; AServico itself when there is none. Shared connection.
+    // contains ANomeApi and has a URL; AServico itself when there is none. Read on the
+    // integration session, like everything the exchange log needs.
     QString RetornaNomeRecurso(const QString& ANomeApi, const QString& AServico);
-    // Next value of a sequence, on the shared connection; "Sequence " + name + " não existe!"
+    // Next value of a sequence, on the integration session (a transaction aborted on the shared
+    // connection cannot keep an exchange from being logged); "Sequence " + name + " não existe!"
     // when it cannot be read.
     qint64 RetornaSequencial(const QString& nome);
     // Writes the log row of one exchange and its bookkeeping, committed on the integration

@@ -435,3 +435,32 @@ TEST_F(ConexaoTest, AnAnswerOutsideTwoHundredsIsARefusalWhateverItsBodySays)
     }
     EXPECT_EQ(http.requests().size(), qsizetype(cases.size()));
 }
+
+// The log row's id is taken on the integration session: a transaction aborted on the shared
+// connection does not keep a sent document from being logged.
+TEST_F(ConexaoTest, AnAbortedSharedTransactionDoesNotKeepTheExchangeFromTheLog)
+{
+    configureApi(http.baseUrl());
+    const qint64 anterior = db().scalar(QStringLiteral("SELECT nextval('olven_mat.sq_integracao_log')")).toInt();
+    db().startTransaction();
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT 1 / 0")), db::DatabaseError);
+    ASSERT_EQ(PQtransactionStatus(db().handle()), PQTRANS_INERROR);
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    http.enqueue(500, "fora");
+    Outcome ok, falha;
+    {
+        TConexao c(db());
+        ok = request(c, "1201");
+        falha = request(c, "1202");
+    }
+    db().rollback();
+    EXPECT_EQ(ok.result, QStringLiteral("OK")) << str(ok.error);
+    EXPECT_EQ(falha.result, QStringLiteral("fora")) << str(falha.error);
+    const db::Result rows = logRows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(0, QStringLiteral("chave")).toString(), QStringLiteral("1201"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("id_integracao_log")).toInt(), anterior + 1);
+    EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), QStringLiteral("Integração Concluida"));
+    EXPECT_EQ(rows.value(1, QStringLiteral("id_integracao_log")).toInt(), anterior + 2);
+    EXPECT_EQ(http.requests().size(), 2);
+}
