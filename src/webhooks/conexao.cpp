@@ -221,7 +221,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     const db::Result api = conexao_->exec(QStringLiteral(
         "SELECT id_integracao_api, nome,"
         "       CASE WHEN right(url, 1) = '/' THEN left(url, -1) ELSE url END AS url,"
-        "       trim(usuario) AS usuario, trim(senha) AS senha"
+        "       trim(usuario) AS usuario, olven_mat.senha_integracao(id_integracao_api) AS senha"
         "  FROM olven_mat.integracao_api WHERE upper(nome) = :nome_api"
         " ORDER BY id_integracao_api LIMIT 1"),
         {{QStringLiteral("nome_api"), ANomeApi.toUpper()}});

@@ -57,9 +57,10 @@ public:
     // Sends AJson to the API's URL + "/" + AServico and logs the exchange. Returns "OK" when the
     // service accepted it (AJsonRetorno "N"), the error document or the service's error body
     // when the service answered with a status outside 2xx (never "OK", whatever the body
-    // says); throws WebhookError on any other failure, after logging it. An account is sent
-    // only over https unless the settings allow plain http (WebhookSettings::allowHttpAuth),
-    // else the request is refused before anything is sent, as a failure.
+    // says); throws WebhookError on any other failure, after logging it. The API's password
+    // is read through olven_mat.senha_integracao; an account is sent only over https unless
+    // the settings allow plain http (WebhookSettings::allowHttpAuth), else the request is
+    // refused before anything is sent, as a failure.
     QString RequestJson(const QString& ANomeApi, const QString& AOperacao, const QString& AServico,
                         const QString& Aid_integracao, const Json& AJson, int& AStatusCode,
                         const QString& AMetodoLog, const QString& AJsonRetorno);

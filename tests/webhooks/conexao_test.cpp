@@ -464,3 +464,31 @@ TEST_F(ConexaoTest, AnAbortedSharedTransactionDoesNotKeepTheExchangeFromTheLog)
     EXPECT_EQ(rows.value(1, QStringLiteral("id_integracao_log")).toInt(), anterior + 2);
     EXPECT_EQ(http.requests().size(), 2);
 }
+
+// Users cannot read the password column; the integration session reads it, trimmed, through
+// olven_mat.senha_integracao, which runs with its owner's rights.
+TEST_F(ConexaoTest, ThePasswordIsReadThroughItsOwnFunction)
+{
+    configureApi(http.baseUrl(), QStringLiteral("integra"), QStringLiteral("  s3nha secreta  "));
+    db().execScript(QStringLiteral(
+        "REVOKE SELECT ON olven_mat.integracao_api FROM olven_user;"
+        "GRANT SELECT (id_integracao_api, nome, url, usuario) ON olven_mat.integracao_api TO olven_user;"));
+    TConexao c(db());
+    EXPECT_THROW(c.Conexao().exec(QStringLiteral("SELECT senha FROM olven_mat.integracao_api")), db::DatabaseError);
+    EXPECT_EQ(c.Conexao().scalar(QStringLiteral("SELECT olven_mat.senha_integracao(:id)"), {{QStringLiteral("id"), kApi}})
+                  .toString(),
+              QStringLiteral("s3nha secreta"));
+    EXPECT_TRUE(c.Conexao().scalar(QStringLiteral("SELECT olven_mat.senha_integracao(999)")).isNull());
+    // nobody but olven_user may call it
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CAST(has_function_privilege('public', "
+                                         "'olven_mat.senha_integracao(numeric)', 'EXECUTE') AS integer)"))
+                  .toInt(),
+              0);
+
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    const Outcome o = request(c, "1301");
+    EXPECT_EQ(o.result, QStringLiteral("OK")) << str(o.error);
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_EQ(http.requests()[0].headers.value("authorization"),
+              "Basic " + QByteArray("integra:s3nha secreta").toBase64());
+}
