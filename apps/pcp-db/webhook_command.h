@@ -3,7 +3,8 @@
 //
 //   pcp-db [--db CONNINFO] webhook preview ORDER --op I|D
 //       prints the documents a closing (I) or a reopening (D) of the order would post, sending
-//       nothing and logging nothing
+//       nothing and logging nothing; what is printed is decided by the same code that decides
+//       what send posts
 //   pcp-db [--db CONNINFO] webhook send ORDER --op I|D
 //       posts and logs them as the scheduling screen does, and prints the log rows written
 //

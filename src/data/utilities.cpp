@@ -278,52 +278,110 @@ bool IntegracaoProtheusAtiva()
                .toInt() > 0;
 }
 
+namespace {
+
+// PostgreSQL folds the letters A to Z of an unquoted name to lower case, and nothing else.
+QString dobraNome(const QString& nome)
+{
+    QString out = nome.trimmed();
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
+// The routine a configured name stands for, as the catalogue names it: the name is ROUTINE,
+// SCHEMA.ROUTINE or OWNER.PACKAGE.ROUTINE (a package lives in the schema named after it), each
+// part folded to lower case; without a schema the first schema of the search path that has it.
+// Only functions and procedures that take argumentos arguments count. Returns the call's head
+// ("CALL " or "SELECT " and the schema-qualified name, quoted by the server's quote_ident), or
+// nothing when the catalogue has no such routine or more than one.
+std::optional<QString> rotinaDoCatalogo(db::Database& d, const QString& configurado, int argumentos)
+{
+    QStringList partes = configurado.split(u'.');
+    for (QString& p : partes) p = dobraNome(p);
+    if (partes.size() == 3) partes.removeFirst();
+    if (partes.size() > 2 || partes.contains(QString())) return std::nullopt;
+    const db::Result r = d.exec(QStringLiteral(
+        "SELECT quote_ident(n.nspname) || '.' || quote_ident(p.proname) AS rotina, p.prokind::text AS tipo,"
+        "       count(*) OVER (PARTITION BY n.nspname) AS candidatas"
+        "  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+        " WHERE p.proname = :rotina AND p.prokind IN ('f', 'p')"
+        "   AND (p.provariadic <> 0 OR :argumentos BETWEEN p.pronargs - p.pronargdefaults AND p.pronargs)"
+        "   AND CASE WHEN CAST(:esquema AS text) IS NULL THEN n.nspname = ANY (pg_catalog.current_schemas(false))"
+        "            ELSE n.nspname = :esquema END"
+        " ORDER BY pg_catalog.array_position(pg_catalog.current_schemas(false), n.nspname), p.oid"
+        " LIMIT 1"),
+        {{QStringLiteral("rotina"), partes.last()},
+         {QStringLiteral("argumentos"), argumentos},
+         {QStringLiteral("esquema"), partes.size() == 2 ? partes.first() : QString()}});
+    // an overloaded name is left alone rather than guessed at
+    if (r.rowCount() == 0 || r.value(0, 2).toInt() != 1) return std::nullopt;
+    return (r.value(0, 1).toString() == QLatin1String("p") ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) +
+           r.value(0, 0).toString();
+}
+
+} // namespace
+
 bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString& chave, int operacao,
                               const QString& extra)
 {
     const QString nome = nomeRecurso(recurso);
-    db::Database& d = sharedDatabase();
-    const QString procedure =
-        d.scalar(QStringLiteral("SELECT R.STORED_PROCEDURE FROM OLVEN_MAT.INTEGRACAO_RECURSO R "
-                                "JOIN OLVEN_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API "
-                                "WHERE R.NOME_RECURSO = :recurso AND UPPER(A.NOME) LIKE '%PROTHEUS%' AND A.URL IS NOT NULL "
-                                "LIMIT 1"),
-                 {{QStringLiteral("recurso"), nome}})
-            .toString()
-            .trimmed();
-    if (procedure.isEmpty()) {
-        ui::MessageDlg(QStringLiteral("Recurso (") + nome +
-                           QStringLiteral(") não lozalizado no Console de Integração. Por favor verifique."),
-                       ui::MsgType::Information, ui::Button::Ok);
-        return false;
-    }
-    static const char* const letters[] = {"I", "U", "D"};
-    const QString letra = QString::fromLatin1(operacao >= 0 && operacao <= 2 ? letters[operacao] : "I");
+    QString falha; // what the user is told; empty when the routine ran
     try {
-        // The configured name is checked to be a routine name and the arguments are bound; a
-        // package routine PACKAGE.ROUTINE lives in the schema named after its package.
-        if (!isIdentifier(procedure)) throw AppError(QStringLiteral("Procedimento de integração inválido: ") + procedure);
-        QStringList parts = procedure.split(u'.');
-        if (parts.size() == 3) parts.removeFirst();
-        const QString routine = parts.join(u'.');
-        const QString kind = d.scalar(QStringLiteral("SELECT p.prokind::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                                     "WHERE p.proname = lower(:nome) AND (n.nspname = lower(:esquema) OR "
-                                                     "(:esquema IS NULL AND n.nspname = ANY (current_schemas(false)))) LIMIT 1"),
-                                      {{QStringLiteral("nome"), parts.last()},
-                                       {QStringLiteral("esquema"), parts.size() == 2 ? parts.first() : QString()}})
-                                 .toString();
-        const bool reclassificacao = recurso == TRecursoIntegracaoProtheus::riRECLASSIFICACAO;
-        const QString args = reclassificacao ? QStringLiteral("(:chave, :operacao, :extra)") : QStringLiteral("(:chave, :operacao)");
-        const QString call = (kind == QLatin1String("p") ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + routine + args;
-        db::Params params{{QStringLiteral("chave"), chave}, {QStringLiteral("operacao"), letra}};
-        if (reclassificacao) params.push_back({QStringLiteral("extra"), extra});
-        d.exec(call, params);
-        return true;
+        db::Database& d = sharedDatabase();
+        // Everything runs in a savepoint of the caller's transaction, so that a failure here
+        // never leaves that transaction aborted.
+        const bool savepoint = d.inTransaction();
+        if (savepoint) d.exec(QStringLiteral("SAVEPOINT executa_recurso_integracao"));
+        try {
+            const QString configurado =
+                d.scalar(QStringLiteral("SELECT R.STORED_PROCEDURE FROM OLVEN_MAT.INTEGRACAO_RECURSO R "
+                                        "JOIN OLVEN_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API "
+                                        "WHERE R.NOME_RECURSO = :recurso AND UPPER(A.NOME) LIKE '%PROTHEUS%' "
+                                        "AND A.URL IS NOT NULL LIMIT 1"),
+                         {{QStringLiteral("recurso"), nome}})
+                    .toString()
+                    .trimmed();
+            if (configurado.isEmpty()) {
+                falha = QStringLiteral("Recurso (") + nome +
+                        QStringLiteral(") não lozalizado no Console de Integração. Por favor verifique.");
+            } else {
+                static const char* const letters[] = {"I", "U", "D"};
+                const QString letra = QString::fromLatin1(operacao >= 0 && operacao <= 2 ? letters[operacao] : "I");
+                const bool reclassificacao = recurso == TRecursoIntegracaoProtheus::riRECLASSIFICACAO;
+                // the routine called is the one the catalogue names; the arguments are bound
+                const std::optional<QString> rotina = rotinaDoCatalogo(d, configurado, reclassificacao ? 3 : 2);
+                if (!rotina) {
+                    falha = QStringLiteral("Rotina de integração (") + configurado +
+                            QStringLiteral(") do recurso ") + nome + QStringLiteral(" não encontrada no banco de dados.");
+                } else {
+                    db::Params params{{QStringLiteral("chave"), chave}, {QStringLiteral("operacao"), letra}};
+                    if (reclassificacao) params.push_back({QStringLiteral("extra"), extra});
+                    d.exec(*rotina + (reclassificacao ? QStringLiteral("(:chave, :operacao, :extra)")
+                                                      : QStringLiteral("(:chave, :operacao)")),
+                           params);
+                }
+            }
+            if (savepoint) d.exec(QStringLiteral("RELEASE SAVEPOINT executa_recurso_integracao"));
+        } catch (...) {
+            if (savepoint) {
+                try {
+                    d.exec(QStringLiteral("ROLLBACK TO SAVEPOINT executa_recurso_integracao"));
+                    d.exec(QStringLiteral("RELEASE SAVEPOINT executa_recurso_integracao"));
+                } catch (const std::exception&) {
+                }
+            }
+            throw;
+        }
     } catch (const db::DatabaseError& e) {
-        ui::MessageDlg(e.serverMessage(), ui::MsgType::Information, ui::Button::Ok);
+        falha = e.serverMessage();
     } catch (const AppError& e) {
-        ui::MessageDlg(e.message(), ui::MsgType::Information, ui::Button::Ok);
+        falha = e.message();
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
     }
+    if (falha.isEmpty()) return true;
+    ui::MessageDlg(falha, ui::MsgType::Information, ui::Button::Ok);
     return false;
 }
 

@@ -65,8 +65,12 @@ void ExportaGridExcel(QAbstractItemView* grid);
 double LayoutExportacaoAtivo(double id);
 bool IntegracaoProtheusAtiva();
 // Calls the integration procedure configured for the resource with the key, the operation
-// letter (0 "I", 1 "U", 2 "D") and, for reclassification, the extra text. A missing resource or a
-// failing procedure is told to the user and gives false; it never raises.
+// letter (0 "I", 1 "U", 2 "D") and, for reclassification, the extra text. The configured name
+// (ROUTINE, SCHEMA.ROUTINE or OWNER.PACKAGE.ROUTINE, folded to lower case) is looked up in the
+// catalogue and exactly the routine found is called, by its quoted name (CALL for a procedure,
+// SELECT for a function), inside a savepoint when a transaction is open. A missing resource, a
+// routine the catalogue does not know (or knows more than once) and a failing routine are told
+// to the user and give false, with the caller's transaction as it was; it never raises.
 bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString& chave, int operacao,
                               const QString& extra);
 void OrganizaBotoes(QWidget* toolbar);

@@ -122,7 +122,7 @@ QString TConexao::RetornaJsonErro(const QString& message)
 
 QString TConexao::RetornaNomeRecurso(const QString& ANomeApi, const QString& AServico)
 {
-    const db::Variant v = shared_.scalar(QStringLiteral(
+    const db::Variant v = conexao_->scalar(QStringLiteral(
         "SELECT r.nome_recurso FROM olven_mat.integracao_api a"
         " JOIN olven_mat.integracao_recurso r ON r.id_integracao_api = a.id_integracao_api"
         " WHERE upper(r.stored_procedure) = upper(:servico)"
@@ -136,8 +136,8 @@ QString TConexao::RetornaNomeRecurso(const QString& ANomeApi, const QString& ASe
 qint64 TConexao::RetornaSequencial(const QString& nome)
 {
     try {
-        const db::Variant v = shared_.scalar(QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass))"),
-                                             {{QStringLiteral("sequencia"), nome}});
+        const db::Variant v = conexao_->scalar(QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass))"),
+                                               {{QStringLiteral("sequencia"), nome}});
         bool ok = false;
         const qint64 n = v.toInt(&ok);
         if (ok) return n;
@@ -221,7 +221,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
     const db::Result api = conexao_->exec(QStringLiteral(
         "SELECT id_integracao_api, nome,"
         "       CASE WHEN right(url, 1) = '/' THEN left(url, -1) ELSE url END AS url,"
-        "       trim(usuario) AS usuario, trim(senha) AS senha"
+        "       trim(usuario) AS usuario, olven_mat.senha_integracao(id_integracao_api) AS senha"
         "  FROM olven_mat.integracao_api WHERE upper(nome) = :nome_api"
         " ORDER BY id_integracao_api LIMIT 1"),
         {{QStringLiteral("nome_api"), ANomeApi.toUpper()}});
@@ -245,13 +245,16 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
             resposta.answered = true; // nothing is sent for these methods; the answer stays empty
         }
 
-        if (resposta.status != 0 && (resposta.status < 200 || resposta.status > 299)) {
-            // the service refused the request with an error status
+        const bool enviado = metodo == 0 || metodo == 1 || metodo == 3;
+        if (enviado && (resposta.status < 200 || resposta.status > 299)) {
+            // an answer outside 2xx is a refusal of the service, whatever its body says
             AStatusCode = int(resposta.status);
             const QString corpoErro = QString::fromUtf8(resposta.body);
-            const QString resultado = AStatusCode == 403 && corpoErro.trimmed().isEmpty()
-                                          ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
-                                          : corpoErro;
+            QString resultado = corpoErro;
+            if (AStatusCode == 403 && corpoErro.trimmed().isEmpty())
+                resultado = RetornaJsonErro(QStringLiteral("403 : Permissão negada"));
+            else if (corpoErro.trimmed() == u"OK") // never to be taken for an acceptance
+                resultado = RetornaJsonErro(QStringLiteral("%1 : %2").arg(AStatusCode).arg(corpoErro.trimmed()));
             GravaLogIntegracao(AServico, metodoLog, QString(), ANomeApi, QString(), QString(), envio,
                                Aid_integracao, AStatusCode);
             return resultado;

@@ -56,16 +56,21 @@ public:
 
     // Sends AJson to the API's URL + "/" + AServico and logs the exchange. Returns "OK" when the
     // service accepted it (AJsonRetorno "N"), the error document or the service's error body
-    // when the service answered with an error status; throws WebhookError on any other
-    // failure, after logging it.
+    // when the service answered with a status outside 2xx (never "OK", whatever the body
+    // says); throws WebhookError on any other failure, after logging it. The API's password
+    // is read through olven_mat.senha_integracao; an account is sent only over https unless
+    // the settings allow plain http (WebhookSettings::allowHttpAuth), else the request is
+    // refused before anything is sent, as a failure.
     QString RequestJson(const QString& ANomeApi, const QString& AOperacao, const QString& AServico,
                         const QString& Aid_integracao, const Json& AJson, int& AStatusCode,
                         const QString& AMetodoLog, const QString& AJsonRetorno);
 
     // NOME_RECURSO of the resource whose path equals AServico (any case) for an API whose name
-    // contains ANomeApi and has a URL; AServico itself when there is none. Shared connection.
+    // contains ANomeApi and has a URL; AServico itself when there is none. Read on the
+    // integration session, like everything the exchange log needs.
     QString RetornaNomeRecurso(const QString& ANomeApi, const QString& AServico);
-    // Next value of a sequence, on the shared connection; "Sequence " + name + " não existe!"
+    // Next value of a sequence, on the integration session (a transaction aborted on the shared
+    // connection cannot keep an exchange from being logged); "Sequence " + name + " não existe!"
     // when it cannot be read.
     qint64 RetornaSequencial(const QString& nome);
     // Writes the log row of one exchange and its bookkeeping, committed on the integration

@@ -33,14 +33,27 @@ bool PossuiPesagemDesossa(db::Database& shared, qint64 idTabelaPcp)
 void EnviaWebhooksOP(db::Database& shared, const QString& idTabelaPcp, const QString& acao, const QString& operacao,
                      qint64 idAtual, const std::function<void(const DocumentoWebhook&)>& previa)
 {
+    // Preview and post share every decision: the dispatch's conditions below and, per
+    // document, documentoAEnviar, which Post_Reclassificacao and Post_Ordem_Producao call too.
     auto reclassificacao = [&](const QString& tipo) {
         if (previa) {
-            if (auto doc = TReclassificacao::montaDocumento(shared, idTabelaPcp, acao, tipo))
+            TConexao conexao(shared);
+            if (auto doc = TReclassificacao::documentoAEnviar(conexao, idTabelaPcp, acao, tipo))
                 previa({kReclassificacao, tipo, *doc});
             return;
         }
         TReclassificacao modulo(shared);
         exigeOk(modulo.Post_Reclassificacao(idTabelaPcp, acao, tipo, QStringLiteral("N")));
+    };
+    auto ordemProducao = [&] {
+        if (previa) {
+            TConexao conexao(shared);
+            if (auto doc = TOrdem_Producao::documentoAEnviar(conexao, idTabelaPcp, acao))
+                previa({kOrdemProducao, QStringLiteral("OP"), *doc});
+            return;
+        }
+        TOrdem_Producao modulo(shared);
+        exigeOk(modulo.Post_Ordem_Producao(idTabelaPcp, acao, QStringLiteral("N")));
     };
 
     try {
@@ -50,18 +63,10 @@ void EnviaWebhooksOP(db::Database& shared, const QString& idTabelaPcp, const QSt
             if (TConexao::recursoConfigurado(shared, kApi, kReclassificacao) &&
                 PossuiPesagemDesossa(shared, numero ? lido : idAtual))
                 reclassificacao(QStringLiteral("EP"));
-            if (TConexao::recursoConfigurado(shared, kApi, kOrdemProducao)) {
-                if (previa) {
-                    // the document is read on an integration session, as when it is posted
-                    TConexao conexao(shared);
-                    previa({kOrdemProducao, QStringLiteral("OP"),
-                            TOrdem_Producao::montaDocumento(conexao.Conexao(), idTabelaPcp, acao)});
-                } else {
-                    TOrdem_Producao modulo(shared);
-                    exigeOk(modulo.Post_Ordem_Producao(idTabelaPcp, acao, QStringLiteral("N")));
-                }
-            }
+            if (TConexao::recursoConfigurado(shared, kApi, kOrdemProducao)) ordemProducao();
         } else if (TConexao::recursoConfigurado(shared, kApi, kOrdemProducao)) {
+            // a reclassification order posts only its reclassification document, and only
+            // when that resource is enabled as well
             reclassificacao(QStringLiteral("OP"));
         }
     } catch (const std::exception& e) {

@@ -30,7 +30,8 @@ struct DocumentoWebhook {
 // Any refusal or failure raises WebhookError "Erro ao comunicar com o WebHooks \r" + reason.
 //
 // With previa set nothing is sent and nothing is logged: each document that would be posted
-// is handed to it instead.
+// is handed to it instead, decided by the same code that decides what is posted (a
+// reclassification order whose "Reclassificacao" resource is not enabled hands nothing).
 void EnviaWebhooksOP(db::Database& shared, const QString& idTabelaPcp, const QString& acao, const QString& operacao,
                      qint64 idAtual = 0, const std::function<void(const DocumentoWebhook&)>& previa = {});
 

@@ -1,5 +1,6 @@
 #include "webhooks/http_client.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 #include <memory>
 
@@ -55,12 +56,24 @@ QString describeFailure(CURLcode code, const char* detail, const Sink& sink)
     return more.isEmpty() || more == base ? base : base + QStringLiteral(": ") + more;
 }
 
+bool isHttps(const QString& url)
+{
+    return QUrl(url, QUrl::StrictMode).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 HttpAnswer sendHttpRequest(const HttpRequest& request, const WebhookSettings& settings)
 {
-    ensureCurlReady();
     HttpAnswer answer;
+    // Basic authentication carries the account in clear: it never goes over plain http unless
+    // the operator allowed it
+    const bool comConta = !request.user.isEmpty() || !request.password.isEmpty();
+    if (comConta && !settings.allowHttpAuth && !isHttps(request.url)) {
+        answer.failure = QString::fromUtf8(kContaSomenteHttps);
+        return answer;
+    }
+    ensureCurlReady();
     std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
     if (!curl) {
         answer.failure = QStringLiteral("Não foi possível iniciar o cliente HTTP.");

@@ -320,16 +320,23 @@ Json TOrdem_Producao::montaDocumento(db::Database& sessao, const QString& AId_ta
     return raiz;
 }
 
+std::optional<Json> TOrdem_Producao::documentoAEnviar(TConexao& conexao, const QString& AId_tabela_pcp,
+                                                      const QString& AOperacao)
+{
+    if (!conexao.RecursoHabilitado(kApi, kRecurso)) return std::nullopt;
+    return montaDocumento(conexao.Conexao(), AId_tabela_pcp, AOperacao);
+}
+
 QString TOrdem_Producao::Post_Ordem_Producao(const QString& AId_tabela_pcp, const QString& AOperacao,
                                              const QString& AJsonRetorno)
 {
     TConexao conexao(shared_);
-    if (!conexao.RecursoHabilitado(kApi, kRecurso)) return QStringLiteral("OK");
     try {
+        const std::optional<Json> documento = documentoAEnviar(conexao, AId_tabela_pcp, AOperacao);
+        if (!documento) return QStringLiteral("OK"); // nothing to send
         const QString servico = conexao.RetornaNomeServico(kApi, kRecurso);
-        const Json documento = montaDocumento(conexao.Conexao(), AId_tabela_pcp, AOperacao);
         int status = 0;
-        return conexao.RequestJson(kApi, QStringLiteral("I"), servico, AId_tabela_pcp, documento, status, AOperacao,
+        return conexao.RequestJson(kApi, QStringLiteral("I"), servico, AId_tabela_pcp, *documento, status, AOperacao,
                                    AJsonRetorno);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

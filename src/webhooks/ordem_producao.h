@@ -6,6 +6,8 @@
 #include "platform/db/database.h"
 #include "webhooks/json_rows.h"
 
+#include <optional>
+
 namespace pcp {
 
 class TConexao;
@@ -20,7 +22,13 @@ public:
     // Builds and sends the order document; "OK", or the reason it was not accepted.
     QString Post_Ordem_Producao(const QString& AId_tabela_pcp, const QString& AOperacao, const QString& AJsonRetorno);
 
-    // The document as it would be sent, read on the given session; throws WebhookError
+    // What Post_Ordem_Producao posts, and the one place that decides it: nothing when the
+    // resource "OrdemProducao" is not enabled, else the document read on the integration
+    // session of conexao. Throws WebhookError as montaDocumento does.
+    static std::optional<Json> documentoAEnviar(TConexao& conexao, const QString& AId_tabela_pcp,
+                                                const QString& AOperacao);
+
+    // The document, read on the given session; throws WebhookError
     // "Não foi localizado a Ordem de Produção " + id when the order has no heading.
     static Json montaDocumento(db::Database& sessao, const QString& AId_tabela_pcp, const QString& AOperacao);
 

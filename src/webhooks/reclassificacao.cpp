@@ -101,15 +101,21 @@ std::optional<Json> TReclassificacao::montaDocumento(db::Database& shared, const
     return raiz;
 }
 
+std::optional<Json> TReclassificacao::documentoAEnviar(TConexao& conexao, const QString& AId_Reclassificacao,
+                                                       const QString& AOperacao, const QString& ATipoReclassificacao)
+{
+    if (!conexao.RecursoHabilitado(kApi, kRecurso)) return std::nullopt;
+    return montaDocumento(conexao.shared(), AId_Reclassificacao, AOperacao, ATipoReclassificacao);
+}
+
 QString TReclassificacao::Post_Reclassificacao(const QString& AId_Reclassificacao, const QString& AOperacao,
                                                const QString& ATipoReclassificacao, const QString& AJsonRetorno)
 {
     TConexao conexao(shared_);
-    if (!conexao.RecursoHabilitado(kApi, kRecurso)) return QStringLiteral("OK");
     try {
         const std::optional<Json> documento =
-            montaDocumento(shared_, AId_Reclassificacao, AOperacao, ATipoReclassificacao);
-        if (!documento) return QStringLiteral("OK");
+            documentoAEnviar(conexao, AId_Reclassificacao, AOperacao, ATipoReclassificacao);
+        if (!documento) return QStringLiteral("OK"); // nothing to send
         const QString servico = conexao.RetornaNomeServico(kApi, kRecurso);
         int status = 0;
         return conexao.RequestJson(kApi, QStringLiteral("I"), servico, AId_Reclassificacao, *documento, status,

@@ -11,6 +11,8 @@
 
 namespace pcp {
 
+class TConexao;
+
 class TReclassificacao {
 public:
     explicit TReclassificacao(db::Database& shared) : shared_(shared) {}
@@ -19,9 +21,15 @@ public:
     QString Post_Reclassificacao(const QString& AId_Reclassificacao, const QString& AOperacao,
                                  const QString& ATipoReclassificacao, const QString& AJsonRetorno);
 
-    // The document as it would be sent; nothing when the order has no heading of that type.
-    // Throws WebhookError "Não foi encontrado o item para a Reclassificacao informada: " + id
-    // when there is a heading but no item.
+    // What Post_Reclassificacao posts, and the one place that decides it: nothing when the
+    // resource "Reclassificacao" is not enabled or the order has no heading of that type, else
+    // the document. Throws WebhookError as montaDocumento does.
+    static std::optional<Json> documentoAEnviar(TConexao& conexao, const QString& AId_Reclassificacao,
+                                                const QString& AOperacao, const QString& ATipoReclassificacao);
+
+    // The document, read on the shared connection; nothing when the order has no heading of
+    // that type. Throws WebhookError "Não foi encontrado o item para a Reclassificacao
+    // informada: " + id when there is a heading but no item.
     static std::optional<Json> montaDocumento(db::Database& shared, const QString& AId_Reclassificacao,
                                               const QString& AOperacao, const QString& ATipoReclassificacao);
 

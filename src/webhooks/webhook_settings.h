@@ -8,8 +8,10 @@
 //   PCP_WEBHOOK_TIMEOUT          seconds allowed for the whole request and answer (default 60)
 //   PCP_WEBHOOK_LOCK_TIMEOUT     seconds the integration session waits for a row lock before
 //                                failing (default 10)
+//   PCP_WEBHOOK_ALLOW_HTTP_AUTH  "1", "true" or "yes": the service account may travel over plain
+//                                http; otherwise an account is sent only over https (default off)
 //
-// A value that is not a positive whole number leaves the default in place.
+// A number that is not a positive whole number leaves the default in place.
 
 #include <QString>
 
@@ -20,6 +22,7 @@ struct WebhookSettings {
     long connectTimeoutSeconds = 10;
     long timeoutSeconds = 60;
     long lockTimeoutSeconds = 10;
+    bool allowHttpAuth = false;
 };
 
 WebhookSettings webhookSettings();

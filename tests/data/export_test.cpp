@@ -164,3 +164,84 @@ TEST_F(IntegrationCall, ArgumentsAreBoundAndNamesChecked)
                       QStringLiteral("Recurso (QUARTEIO) não lozalizado no Console de Integração. Por favor verifique."));
     EXPECT_FALSE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riQUARTEIO, QStringLiteral("1"), 0, {}));
 }
+
+// The configured name is resolved in the catalogue, folded to lower case: a procedure is called,
+// a function selected, odd names are quoted; a name the catalogue does not know, or knows more
+// than once, or only with other arguments, runs nothing and is reported.
+TEST_F(IntegrationCall, TheRoutineCalledIsTheOneTheCatalogueNames)
+{
+    test::ScriptedDialogs dlg;
+    db().execScript(QStringLiteral(
+        "create schema \"pkg protheus\";"
+        "create procedure \"pkg protheus\".\"envia-ja\"\"x\"(c text, o text) language sql as"
+        "  $$ insert into public.chamadas values ('odd ' || c, o, null) $$;"
+        "create function public.sem_esquema(c text, o text) returns integer language sql as"
+        "  $$ insert into public.chamadas values ('public ' || c, o, null) returning 1 $$;"
+        "create function pkg_protheus.dupla(c text, o text) returns void language sql as"
+        "  $$ insert into public.chamadas values ('dupla text', o, null) $$;"
+        "create function pkg_protheus.dupla(c integer, o text) returns void language sql as"
+        "  $$ insert into public.chamadas values ('dupla integer', o, null) $$;"));
+    using R = TRecursoIntegracaoProtheus;
+    struct Case {
+        R recurso;
+        const char* configurado;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R::riQUARTEIO, R"(Pkg Protheus . Envia-Ja"X)", true},     // procedure, quoted in the call
+        {R::riABATE, "PKG_PROTHEUS.ABATE", true},                   // function
+        {R::riDESOSSA, "Sem_Esquema", true},                        // found on the search path
+        {R::riPRODUTO, "pkg_protheus.nao_existe", false},
+        {R::riGRUPO, "pkg_protheus.dupla", false},                  // overloaded: not guessed at
+        {R::riFAMILIA, "pkg_protheus.envia", false},                // takes three arguments
+        {R::riREPROCESSO, "pkg_protheus.abate('1','I'); drop table public.chamadas; --", false},
+        {R::riINVENTARIO, "olven.x.pkg_protheus.abate", false},
+        {R::riACERTOPECUARISTA, "\"pkg_protheus\".\"abate\"", false}, // quotes are part of the name
+    };
+    for (const Case& k : cases) {
+        const QString configurado = QString::fromUtf8(k.configurado);
+        SCOPED_TRACE(k.configurado);
+        resource(nomeRecurso(k.recurso), configurado);
+        if (!k.ok)
+            dlg.expectMessage(ui::MsgType::Information, QStringLiteral("Rotina de integração (") + configurado.trimmed() +
+                                                            QStringLiteral(") do recurso ") + nomeRecurso(k.recurso) +
+                                                            QStringLiteral(" não encontrada no banco de dados."));
+        EXPECT_EQ(ExecutaRecursoIntegracao(k.recurso, QStringLiteral("1"), 0, {}), k.ok);
+        dlg.verify();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(chave, ',' order by chave) from public.chamadas")).toString(),
+              QStringLiteral("1,odd 1,public 1"));
+}
+
+// Inside an open transaction a failing call is undone alone: the transaction stays usable and
+// keeps what was done before and after.
+TEST_F(IntegrationCall, AFailureLeavesTheCallersTransactionUsable)
+{
+    test::ScriptedDialogs dlg;
+    db().exec(QStringLiteral("create function pkg_protheus.meia(c text, o text) returns void language plpgsql as "
+                             "$$ begin insert into public.chamadas values ('meia', o, null); "
+                             "raise exception 'Falhou no meio'; end $$"));
+    resource(QStringLiteral("ABATE"), QStringLiteral("pkg_protheus.abate"));
+    resource(QStringLiteral("REPROCESSO"), QStringLiteral("pkg_protheus.meia"));
+    resource(QStringLiteral("PRODUTO"), QStringLiteral("pkg_protheus.nao_existe"));
+
+    db().startTransaction();
+    db().exec(QStringLiteral("insert into public.chamadas values ('antes', 'I', null)"));
+    dlg.expectMessage(ui::MsgType::Information, QStringLiteral("Falhou no meio"));
+    EXPECT_FALSE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riREPROCESSO, QStringLiteral("1"), 0, {}));
+    dlg.expectMessage(ui::MsgType::Information, QStringLiteral("Chave inválida"));
+    EXPECT_FALSE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riABATE, QStringLiteral("ruim"), 0, {}));
+    dlg.answerNext();
+    EXPECT_FALSE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riPRODUTO, QStringLiteral("1"), 0, {}));
+    dlg.expectMessage(ui::MsgType::Information,
+                      QStringLiteral("Recurso (QUARTEIO) não lozalizado no Console de Integração. Por favor verifique."));
+    EXPECT_FALSE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riQUARTEIO, QStringLiteral("1"), 0, {}));
+    dlg.verify();
+
+    EXPECT_EQ(PQtransactionStatus(db().handle()), PQTRANS_INTRANS);
+    EXPECT_TRUE(ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus::riABATE, QStringLiteral("bom"), 1, {}));
+    db().exec(QStringLiteral("insert into public.chamadas values ('depois', 'I', null)"));
+    db().commit();
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(chave, ',' order by chave) from public.chamadas")).toString(),
+              QStringLiteral("antes,bom,depois"));
+}

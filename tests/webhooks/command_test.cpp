@@ -96,3 +96,44 @@ TEST_F(WebhookCommandTest, SendPostsLogsAndReportsWithoutSecrets)
     r = pcpDb({QStringLiteral("send"), QStringLiteral("100"), QStringLiteral("--op"), QStringLiteral("X")});
     EXPECT_EQ(r.code, 2);
 }
+
+// preview prints exactly what send posts: a reclassification order whose "Reclassificacao"
+// resource is not enabled posts nothing, so nothing is previewed; once enabled, the document
+// previewed is the one posted.
+TEST_F(WebhookCommandTest, PreviewShowsWhatSendPosts)
+{
+    db().execScript(QStringLiteral(
+        "INSERT INTO olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, operacao, id_linha_producao, data_programacao,"
+        " data_criacao) VALUES (200, 1, 'C', 1, '2024-03-05', '2024-03-05 07:00:00');"
+        "INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, sequencial_produto) VALUES (5200, 200, 1);"
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) VALUES (2001, 200, 10);"
+        "INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, sequencial_produto, codigo_almoxarifado, peso)"
+        " VALUES (2001, 200, 10, 30, 12.5);"
+        "UPDATE olven_mat.integracao_recurso SET nome_recurso = 'ReclassificacaoAntiga'"
+        " WHERE nome_recurso = 'Reclassificacao'"));
+    const QStringList preview{QStringLiteral("preview"), QStringLiteral("200"), QStringLiteral("--op"), QStringLiteral("I")};
+    const QStringList send{QStringLiteral("send"), QStringLiteral("200"), QStringLiteral("--op"), QStringLiteral("I")};
+
+    CommandRun r = pcpDb(preview);
+    ASSERT_EQ(r.code, 0) << str(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("no document would be sent for order 200\n"));
+    r = pcpDb(send);
+    EXPECT_EQ(r.code, 0) << str(r.err);
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(logRows().rowCount(), 0);
+
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_recurso SET nome_recurso = 'Reclassificacao'"
+                             " WHERE nome_recurso = 'ReclassificacaoAntiga'"));
+    r = pcpDb(preview);
+    ASSERT_EQ(r.code, 0) << str(r.err);
+    const QString cabecalho = QStringLiteral("# resource Reclassificacao (OP)\n");
+    ASSERT_TRUE(r.out.startsWith(cabecalho)) << str(r.out);
+    const Json previsto = Json::parse(r.out.mid(cabecalho.size()).toStdString());
+    EXPECT_EQ(previsto["dados"]["documento"], "OP200");
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    r = pcpDb(send);
+    ASSERT_EQ(r.code, 0) << str(r.err);
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_EQ(http.requests()[0].target, "/webhooks/reclassificacao");
+    EXPECT_EQ(http.requests()[0].body, jsonText(previsto));
+}

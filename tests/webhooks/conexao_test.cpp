@@ -1,6 +1,7 @@
 // TConexao: the request to the integration service, its status classes and the exchange log.
 
 #include "webhook_fixture.h"
+#include "webhooks/http_client.h"
 
 using namespace pcp;
 using namespace pcp::test;
@@ -364,4 +365,130 @@ TEST_F(ConexaoTest, HttpsWithTheConfiguredAuthority)
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, QStringLiteral("id_resolve_integracao")).toInt(),
               rows.value(1, QStringLiteral("id_integracao_log")).toInt());
+}
+
+// The account travels only over https unless plain http is allowed: the refusal comes before
+// anything is sent, is logged as a failure and raised with a message that says why.
+TEST_F(ConexaoTest, AnAccountIsNotSentOverPlainHttp)
+{
+    qunsetenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH");
+    configureApi(http.baseUrl());
+    {
+        TConexao c(db());
+        const Outcome o = request(c, "1101");
+        ASSERT_TRUE(o.threw);
+        EXPECT_EQ(o.error, QString::fromUtf8(kContaSomenteHttps));
+        EXPECT_TRUE(http.requests().isEmpty());
+        const db::Result rows = logRows(QStringLiteral("1101"));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), QStringLiteral("Integração Pendente (Cliente)"));
+        EXPECT_EQ(rows.value(0, QStringLiteral("json_retorno")).toString(), TConexao::RetornaJsonErro(o.error));
+        EXPECT_EQ(rows.value(0, QStringLiteral("resolve_integracao")).toInt(), 1);
+        EXPECT_EQ(resource(kRecursoOrdem).value(0, QStringLiteral("ultima_mensagem")).toString(),
+                  QStringLiteral("Integração com pendências"));
+    }
+    // an API without account is reached over http
+    db().exec(QStringLiteral("UPDATE olven_mat.integracao_api SET usuario = NULL, senha = '   '"));
+    TConexao c(db());
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    EXPECT_EQ(request(c, "1102").result, QStringLiteral("OK"));
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_FALSE(http.requests()[0].headers.contains("authorization"));
+}
+
+// Only 2xx accepts a document: any other status is a refusal, even with a body that reads as an
+// acceptance, and is logged as pending.
+TEST_F(ConexaoTest, AnAnswerOutsideTwoHundredsIsARefusalWhateverItsBodySays)
+{
+    configureApi(http.baseUrl());
+    const QByteArray aceito = R"({"status":"OK","message":"aceito"})";
+    struct Case {
+        const char* key;
+        int status;
+        QByteArray body;
+        QString result;
+        QString situacao;
+    };
+    const std::vector<Case> cases{
+        {"1001", 101, aceito, QString::fromUtf8(aceito), QStringLiteral("ERRO DESCONHECIDO")},
+        {"1002", 302, aceito, QString::fromUtf8(aceito), QStringLiteral("Integração Pendente (Cliente)")},
+        {"1003", 500, aceito, QString::fromUtf8(aceito), QStringLiteral("Integração Pendente (Servidor)")},
+        {"1004", 600, aceito, QString::fromUtf8(aceito), QStringLiteral("ERRO DESCONHECIDO")},
+        {"1005", 500, "OK", TConexao::RetornaJsonErro(QStringLiteral("500 : OK")),
+         QStringLiteral("Integração Pendente (Servidor)")},
+        {"1006", 404, " OK\r\n", TConexao::RetornaJsonErro(QStringLiteral("404 : OK")),
+         QStringLiteral("Integração Pendente (Cliente)")},
+    };
+    TConexao c(db());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        http.enqueue(k.status, k.body);
+        const Outcome o = request(c, k.key);
+        ASSERT_FALSE(o.threw) << str(o.error);
+        EXPECT_EQ(o.status, k.status);
+        EXPECT_NE(o.result, QStringLiteral("OK"));
+        EXPECT_EQ(o.result, k.result);
+        const db::Result rows = logRows(QString::fromLatin1(k.key));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), k.situacao);
+        EXPECT_EQ(rows.value(0, QStringLiteral("resolve_integracao")).toInt(), 1);
+    }
+    EXPECT_EQ(http.requests().size(), qsizetype(cases.size()));
+}
+
+// The log row's id is taken on the integration session: a transaction aborted on the shared
+// connection does not keep a sent document from being logged.
+TEST_F(ConexaoTest, AnAbortedSharedTransactionDoesNotKeepTheExchangeFromTheLog)
+{
+    configureApi(http.baseUrl());
+    const qint64 anterior = db().scalar(QStringLiteral("SELECT nextval('olven_mat.sq_integracao_log')")).toInt();
+    db().startTransaction();
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT 1 / 0")), db::DatabaseError);
+    ASSERT_EQ(PQtransactionStatus(db().handle()), PQTRANS_INERROR);
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    http.enqueue(500, "fora");
+    Outcome ok, falha;
+    {
+        TConexao c(db());
+        ok = request(c, "1201");
+        falha = request(c, "1202");
+    }
+    db().rollback();
+    EXPECT_EQ(ok.result, QStringLiteral("OK")) << str(ok.error);
+    EXPECT_EQ(falha.result, QStringLiteral("fora")) << str(falha.error);
+    const db::Result rows = logRows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(0, QStringLiteral("chave")).toString(), QStringLiteral("1201"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("id_integracao_log")).toInt(), anterior + 1);
+    EXPECT_EQ(rows.value(0, QStringLiteral("situacao")).toString(), QStringLiteral("Integração Concluida"));
+    EXPECT_EQ(rows.value(1, QStringLiteral("id_integracao_log")).toInt(), anterior + 2);
+    EXPECT_EQ(http.requests().size(), 2);
+}
+
+// Users cannot read the password column; the integration session reads it, trimmed, through
+// olven_mat.senha_integracao, which runs with its owner's rights.
+TEST_F(ConexaoTest, ThePasswordIsReadThroughItsOwnFunction)
+{
+    configureApi(http.baseUrl(), QStringLiteral("integra"), QStringLiteral("  s3nha secreta  "));
+    db().execScript(QStringLiteral(
+        "REVOKE SELECT ON olven_mat.integracao_api FROM olven_user;"
+        "GRANT SELECT (id_integracao_api, nome, url, usuario) ON olven_mat.integracao_api TO olven_user;"));
+    TConexao c(db());
+    EXPECT_THROW(c.Conexao().exec(QStringLiteral("SELECT senha FROM olven_mat.integracao_api")), db::DatabaseError);
+    EXPECT_EQ(c.Conexao().scalar(QStringLiteral("SELECT olven_mat.senha_integracao(:id)"), {{QStringLiteral("id"), kApi}})
+                  .toString(),
+              QStringLiteral("s3nha secreta"));
+    EXPECT_TRUE(c.Conexao().scalar(QStringLiteral("SELECT olven_mat.senha_integracao(999)")).isNull());
+    // nobody but olven_user may call it
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CAST(has_function_privilege('public', "
+                                         "'olven_mat.senha_integracao(numeric)', 'EXECUTE') AS integer)"))
+                  .toInt(),
+              0);
+
+    http.enqueue(200, R"({"status":"OK","message":"ok"})");
+    const Outcome o = request(c, "1301");
+    EXPECT_EQ(o.result, QStringLiteral("OK")) << str(o.error);
+    ASSERT_EQ(http.requests().size(), 1);
+    EXPECT_EQ(http.requests()[0].headers.value("authorization"),
+              "Basic " + QByteArray("integra:s3nha secreta").toBase64());
 }

@@ -464,3 +464,20 @@ TEST_F(DocumentosTest, ARefusalRaisesWithTheServiceMessage)
         EXPECT_EQ(e.message(), QStringLiteral("Erro ao comunicar com o WebHooks \rservidor fora"));
     }
 }
+
+// An error status is a refusal for the dispatch too, whatever the body says.
+TEST_F(DocumentosTest, AnErrorStatusIsRaisedEvenWithAnAcceptingBody)
+{
+    order(1400, 1);
+    const std::pair<int, QByteArray> answers[] = {{500, R"({"status":"OK","message":"aceito"})"}, {503, "OK"}};
+    for (const auto& [status, body] : answers) {
+        http.enqueue(status, body);
+        EXPECT_THROW(EnviaWebhooksOP(db(), QStringLiteral("1400"), QStringLiteral("I"), QStringLiteral("P")), WebhookError)
+            << status;
+    }
+    EXPECT_EQ(http.requests().size(), 2);
+    const db::Result log = logRows(QStringLiteral("1400"));
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.value(1, QStringLiteral("situacao")).toString(), QStringLiteral("Integração Pendente (Servidor)"));
+    EXPECT_EQ(log.value(1, QStringLiteral("resolve_integracao")).toInt(), 1);
+}

@@ -37,7 +37,9 @@ TEST(HttpClient, PostCarriesTheFixedHeadersAndPreemptiveBasicAuthentication)
     HttpRequest r = post(server.baseUrl() + QStringLiteral("/svc/ordem"), "{\"x\":\"ção\"}");
     r.user = QStringLiteral("integra");
     r.password = QStringLiteral("s3cr:et");
-    const HttpAnswer a = sendHttpRequest(r, quick());
+    WebhookSettings s = quick();
+    s.allowHttpAuth = true; // the loopback server speaks plain http
+    const HttpAnswer a = sendHttpRequest(r, s);
 
     ASSERT_TRUE(a.answered) << a.failure.toStdString();
     EXPECT_EQ(a.status, 200);
@@ -138,4 +140,49 @@ TEST(HttpClient, HttpsVerifiesTheServerAgainstTheConfiguredAuthority)
     EXPECT_FALSE(a.answered);
     EXPECT_TRUE(a.failure.contains(QLatin1String("localhost"))) << a.failure.toStdString();
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Basic authentication shows the account to anyone on the way: without https it is refused
+// before anything is sent, unless the settings allow it.
+TEST(HttpClient, AnAccountIsSentOnlyOverHttps)
+{
+    HttpTestServer server;
+    const QString url = server.baseUrl() + QStringLiteral("/x");
+    const std::pair<const char*, const char*> accounts[] = {{"integra", "s3nha"}, {"", "s3nha"}, {"integra", ""}};
+    for (const auto& [user, password] : accounts) {
+        HttpRequest r = post(url);
+        r.user = QString::fromLatin1(user);
+        r.password = QString::fromLatin1(password);
+        const HttpAnswer a = sendHttpRequest(r, quick());
+        EXPECT_FALSE(a.answered) << user << ":" << password;
+        EXPECT_EQ(a.failure, QString::fromUtf8(kContaSomenteHttps));
+    }
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing may reach the server";
+
+    // without an account, or with plain http allowed, the request goes
+    server.enqueue(200, "{}");
+    ASSERT_TRUE(sendHttpRequest(post(url), quick()).answered);
+    WebhookSettings permitido = quick();
+    permitido.allowHttpAuth = true;
+    HttpRequest r = post(url);
+    r.user = QStringLiteral("integra");
+    r.password = QStringLiteral("s3nha");
+    server.enqueue(200, "{}");
+    ASSERT_TRUE(sendHttpRequest(r, permitido).answered);
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_FALSE(got[0].headers.contains("authorization"));
+    EXPECT_EQ(got[1].headers.value("authorization"), "Basic " + QByteArray("integra:s3nha").toBase64());
+
+    // over https the account goes with the default settings
+    HttpTestServer https(HttpTestServer::Mode::Https);
+    WebhookSettings seguro = quick();
+    seguro.caFile = HttpTestServer::caFile();
+    r.url = https.baseUrl().toUpper() + QStringLiteral("/x"); // "HTTPS://": the scheme in any case
+    https.enqueue(200, "{}");
+    const HttpAnswer a = sendHttpRequest(r, seguro);
+    ASSERT_TRUE(a.answered) << a.failure.toStdString();
+    got = https.requests();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].headers.value("authorization"), "Basic " + QByteArray("integra:s3nha").toBase64());
 }

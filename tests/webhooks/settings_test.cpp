@@ -30,3 +30,16 @@ TEST(WebhookSettings, EnvironmentOverridesDefaultsAndBadValuesFallBack)
     qunsetenv("PCP_WEBHOOK_TIMEOUT");
     qunsetenv("PCP_WEBHOOK_LOCK_TIMEOUT");
 }
+
+TEST(WebhookSettings, AnAccountOverPlainHttpOnlyWhenSwitchedOnExplicitly)
+{
+    qunsetenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH");
+    EXPECT_FALSE(webhookSettings().allowHttpAuth);
+    const std::pair<const char*, bool> cases[] = {{"1", true},    {" TRUE ", true}, {"yes", true}, {"0", false},
+                                                  {"no", false},  {"2", false},     {"", false},   {"on?", false}};
+    for (const auto& [value, on] : cases) {
+        qputenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH", value);
+        EXPECT_EQ(webhookSettings().allowHttpAuth, on) << value;
+    }
+    qunsetenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH");
+}

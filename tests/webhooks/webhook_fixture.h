@@ -31,6 +31,9 @@ protected:
         qputenv("PCP_WEBHOOK_TIMEOUT", "15");
         qunsetenv("PCP_WEBHOOK_CA_FILE");
         qunsetenv("PCP_WEBHOOK_LOCK_TIMEOUT");
+        // the loopback server speaks plain http and the API has an account; the tests of the
+        // https-only rule switch this off again
+        qputenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH", "1");
     }
 
     void TearDown() override
@@ -39,6 +42,7 @@ protected:
         qunsetenv("PCP_WEBHOOK_TIMEOUT");
         qunsetenv("PCP_WEBHOOK_CA_FILE");
         qunsetenv("PCP_WEBHOOK_LOCK_TIMEOUT");
+        qunsetenv("PCP_WEBHOOK_ALLOW_HTTP_AUTH");
         DatabaseTest::TearDown();
     }
 
