@@ -64,9 +64,10 @@ int runWebhookCommand(const QString& conninfo, const QStringList& args, QTextStr
         const qint64 lastLog =
             shared.scalar(QStringLiteral("SELECT coalesce(max(id_integracao_log), 0) FROM olven_mat.integracao_log")).toInt();
         int status = 0;
+        bool accepted = false;
         try {
             EnviaWebhooksOP(shared, order, op, operacao);
-            out << "webhooks of order " << order << " (" << op << ") accepted\n";
+            accepted = true;
         } catch (const std::exception& e) {
             err << "pcp-db: " << forTerminal(QString::fromUtf8(e.what())) << "\n";
             status = 1;
@@ -78,6 +79,11 @@ int runWebhookCommand(const QString& conninfo, const QStringList& args, QTextStr
             " WHERE l.id_integracao_log > :ultimo AND l.chave = :chave"
             " ORDER BY l.id_integracao_log"),
             {{QStringLiteral("ultimo"), lastLog}, {QStringLiteral("chave"), order}});
+        // Every document posted leaves a log row: none means there was nothing to send.
+        if (accepted)
+            out << (log.rowCount() == 0 ? QStringLiteral("no document was sent for order ") + order + u'\n'
+                                        : QStringLiteral("webhooks of order ") + order + QStringLiteral(" (") + op +
+                                              QStringLiteral(") accepted\n"));
         for (int r = 0; r < log.rowCount(); ++r)
             out << "log " << log.value(r, 0).toString() << ": " << log.value(r, 1).toString() << " "
                 << log.value(r, 2).toString() << " " << log.value(r, 3).toString() << "\n";

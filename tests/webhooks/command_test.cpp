@@ -119,6 +119,7 @@ TEST_F(WebhookCommandTest, PreviewShowsWhatSendPosts)
     EXPECT_EQ(r.out, QStringLiteral("no document would be sent for order 200\n"));
     r = pcpDb(send);
     EXPECT_EQ(r.code, 0) << str(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("no document was sent for order 200\n"));
     EXPECT_TRUE(http.requests().isEmpty());
     EXPECT_EQ(logRows().rowCount(), 0);
 
@@ -133,6 +134,7 @@ TEST_F(WebhookCommandTest, PreviewShowsWhatSendPosts)
     http.enqueue(200, R"({"status":"OK","message":"ok"})");
     r = pcpDb(send);
     ASSERT_EQ(r.code, 0) << str(r.err);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("webhooks of order 200 (I) accepted\n"))) << str(r.out);
     ASSERT_EQ(http.requests().size(), 1);
     EXPECT_EQ(http.requests()[0].target, "/webhooks/reclassificacao");
     EXPECT_EQ(http.requests()[0].body, jsonText(previsto));
