@@ -17,5 +17,5 @@ BEGIN
 END $$;
 
 -- Rows of other sessions stay private: only the filtering views are open to users.
-REVOKE ALL ON olven.olven_session_dados, olven.clausula_in_dados,
-  olven_pcp.temp_item_consumo_sem_estoque_dados FROM olven_user;
+REVOKE ALL ON olven.olven_session_dados, olven.clausula_in_dados, olven_fis.inconsistencia_contabilizacao_dados,
+  olven_fis.contabilizacao_pendente_dados, olven_pcp.temp_item_consumo_sem_estoque_dados FROM olven_user;
