@@ -1,5 +1,6 @@
 -- Package PKG_INCONSISTENCIA_CONTABIL: keeps the inconsistencies of a failed online accounting
--- posting. The posting routines leave this session's problems in contabilizacao_pendente.
+-- posting. The posting routines leave this session's problems in contabilizacao_pendente; both
+-- views show the current session's rows only.
 
 CREATE SCHEMA IF NOT EXISTS pkg_inconsistencia_contabil;
 
@@ -9,14 +10,12 @@ LANGUAGE plpgsql AS $$
 BEGIN
   INSERT INTO olven_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, documento, descricao_erro)
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
-    FROM olven_fis.contabilizacao_pendente
-   WHERE sessao = olven.sessao_atual()
-   ORDER BY id_contabilizacao_pendente;
+    FROM olven_fis.contabilizacao_pendente;
 END $$;
 
 -- Clears this session's pending posting problems.
 CREATE OR REPLACE FUNCTION pkg_inconsistencia_contabil.zera_inconsistencia() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-  DELETE FROM olven_fis.contabilizacao_pendente WHERE sessao = olven.sessao_atual();
+  DELETE FROM olven_fis.contabilizacao_pendente;
 END $$;

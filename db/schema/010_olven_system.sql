@@ -1,14 +1,23 @@
 -- System tables of the host: configuration, audit, session hand-over, companies, scratch lists,
 -- integration configuration and accounting inconsistencies.
 
--- Identity of the current database session: backend pid plus its start time, so that a pid
--- reused by a later session never sees rows left by an earlier one.
+-- Identity of the current database session: backend pid plus the server's and the session's
+-- start, so that a pid reused by a later session never sees rows left by an earlier one. The
+-- session's start is visible to the session's own login role only: the function runs with its
+-- owner's rights so that the identity stays the same after SET ROLE olven_user. Moments are
+-- written as epoch microseconds, which no time-zone setting changes.
 CREATE OR REPLACE FUNCTION olven.sessao_atual() RETURNS text
-LANGUAGE sql STABLE AS $$
-  SELECT pg_backend_pid()::text || '@' || coalesce(to_char(pg_postmaster_start_time(), 'YYYYMMDDHH24MISSUS'), '')
-         || '@' || coalesce((SELECT to_char(backend_start, 'YYYYMMDDHH24MISSUS')
-                               FROM pg_stat_activity WHERE pid = pg_backend_pid()), '')
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT pg_backend_pid()::text
+         || '@' || coalesce((extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint::text, '')
+         || '@' || coalesce((SELECT (extract(epoch FROM a.backend_start) * 1000000)::bigint::text
+                               FROM pg_stat_get_activity(pg_backend_pid()) a), '')
 $$;
+
+-- Session-private tables: the rows live in a table "<name>_dados" with a SESSAO column that
+-- application users cannot reach; they use the view "<name>", which shows and changes only the
+-- current session's rows. The views are security barriers: a condition or function of the
+-- user's own query only ever sees rows that already passed the session filter.
 
 -- One-row table of the system's configuration switches (columns read by name).
 CREATE TABLE IF NOT EXISTS olven.config_olven (
@@ -36,7 +45,7 @@ CREATE TABLE IF NOT EXISTS olven.olven_session_dados (
   d_value  timestamp(0)
 );
 CREATE INDEX IF NOT EXISTS olven_session_dados_sessao_idx ON olven.olven_session_dados (sessao);
-CREATE OR REPLACE VIEW olven.olven_session AS
+CREATE OR REPLACE VIEW olven.olven_session WITH (security_barrier) AS
   SELECT name, c_value, n_value, d_value FROM olven.olven_session_dados
    WHERE sessao = olven.sessao_atual()
   WITH CASCADED CHECK OPTION;
@@ -50,7 +59,7 @@ CREATE TABLE IF NOT EXISTS olven.clausula_in_dados (
   caracter  varchar(4000)
 );
 CREATE INDEX IF NOT EXISTS clausula_in_dados_sessao_idx ON olven.clausula_in_dados (sessao, chave);
-CREATE OR REPLACE VIEW olven.clausula_in AS
+CREATE OR REPLACE VIEW olven.clausula_in WITH (security_barrier) AS
   SELECT chave, numero, data, caracter FROM olven.clausula_in_dados
    WHERE sessao = olven.sessao_atual()
   WITH CASCADED CHECK OPTION;
@@ -129,15 +138,23 @@ CREATE TABLE IF NOT EXISTS olven_fis.inconsistencia_contabilizacao_dados (
 );
 CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_sessao_idx
   ON olven_fis.inconsistencia_contabilizacao_dados (sessao);
-CREATE OR REPLACE VIEW olven_fis.inconsistencia_contabilizacao AS
+CREATE OR REPLACE VIEW olven_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
     FROM olven_fis.inconsistencia_contabilizacao_dados
    WHERE sessao = olven.sessao_atual()
   WITH CASCADED CHECK OPTION;
 
 -- Pending postings that failed in the online accounting; grava_inconsistencia turns them into
--- inconsistency rows.
-CREATE TABLE IF NOT EXISTS olven_fis.contabilizacao_pendente (
+-- inconsistency rows. Each session sees and clears only its own. (Older installations kept them
+-- in a plain table of the view's name: it becomes the table behind the view.)
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+              WHERE n.nspname = 'olven_fis' AND c.relname = 'contabilizacao_pendente' AND c.relkind = 'r') THEN
+    ALTER TABLE olven_fis.contabilizacao_pendente RENAME TO contabilizacao_pendente_dados;
+  END IF;
+END $$;
+CREATE TABLE IF NOT EXISTS olven_fis.contabilizacao_pendente_dados (
   id_contabilizacao_pendente  bigserial PRIMARY KEY,
   sessao          text NOT NULL DEFAULT olven.sessao_atual(),
   codigo_empresa  numeric(4),
@@ -147,3 +164,10 @@ CREATE TABLE IF NOT EXISTS olven_fis.contabilizacao_pendente (
   documento       varchar(60),
   descricao_erro  varchar(4000)
 );
+CREATE INDEX IF NOT EXISTS contabilizacao_pendente_sessao_idx
+  ON olven_fis.contabilizacao_pendente_dados (sessao);
+CREATE OR REPLACE VIEW olven_fis.contabilizacao_pendente WITH (security_barrier) AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM olven_fis.contabilizacao_pendente_dados
+   WHERE sessao = olven.sessao_atual()
+  WITH CASCADED CHECK OPTION;

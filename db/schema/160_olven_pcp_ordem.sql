@@ -350,7 +350,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.temp_item_consumo_sem_estoque_dados (
 );
 CREATE INDEX IF NOT EXISTS temp_item_consumo_sem_estoque_sessao_idx
   ON olven_pcp.temp_item_consumo_sem_estoque_dados (sessao);
-CREATE OR REPLACE VIEW olven_pcp.temp_item_consumo_sem_estoque AS
+CREATE OR REPLACE VIEW olven_pcp.temp_item_consumo_sem_estoque WITH (security_barrier) AS
   SELECT codigo_material, descricao, codigo_almoxarifado, codigo_unidade_medida, qtde, qtde_estoque
     FROM olven_pcp.temp_item_consumo_sem_estoque_dados
    WHERE sessao = olven.sessao_atual()
