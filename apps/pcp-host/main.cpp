@@ -7,6 +7,8 @@
 // Without --db the libpq environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD or a
 // password file) says where to connect.
 
+#include "host_session.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,9 +23,9 @@
 
 namespace {
 
-using DBSyncFn = void (*)(std::uint32_t, PGconn*, std::uint32_t);
-using OpenFn = void (*)(std::uint32_t, std::uint8_t);
-using ExitFn = void (*)();
+using pcphost::DBSyncFn;
+using pcphost::ExitFn;
+using pcphost::OpenFn;
 
 struct Module {
     void* handle = nullptr;
@@ -38,54 +40,15 @@ struct Module {
     std::exit(1);
 }
 
-void exec(PGconn* conn, const char* sql, std::vector<QByteArray> params = {})
+QString exceptionText(std::exception_ptr e)
 {
-    std::vector<const char*> values;
-    for (const QByteArray& p : params) values.push_back(p.isNull() ? nullptr : p.constData());
-    PGresult* r = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    PQclear(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(msg);
-}
-
-// A connection-string value in single quotes, as libpq reads it.
-QByteArray quoted(const char* value)
-{
-    QByteArray v(value ? value : "");
-    v.replace('\\', "\\\\").replace('\'', "\\'");
-    return '\'' + v + '\'';
-}
-
-// The session preparation a host does before the module may work on it.
-void prepareSession(PGconn* conn, int company)
-{
-    exec(conn, "SET client_min_messages = warning");
-    // Users are granted the application role; the cluster's owner needs no role switch.
-    exec(conn, "DO $$ BEGIN IF pg_has_role(session_user, 'olven_user', 'MEMBER') "
-               "AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) "
-               "THEN SET ROLE olven_user; END IF; END $$");
-    exec(conn, "SELECT olven.set_nls_parameters()");
-    exec(conn, "SELECT pkg_olven.set_empresa($1)", {QByteArray::number(company)});
-}
-
-// Hand-over rows: read and removed by the module's DBSync. They live in a session-private table.
-void writeHandOver(PGconn* conn, int language, int company)
-{
-    const QByteArray server = "host=" + quoted(PQhost(conn)) + " port=" + quoted(PQport(conn)) +
-                              " dbname=" + quoted(PQdb(conn));
-    const std::vector<std::pair<QByteArray, QByteArray>> rows{
-        {"LANGUAGE", QByteArray::number(language)},
-        {"DEFAULT COMPANY", QByteArray::number(company)},
-        {"SERVER NAME", server},
-        {"USER NAME", QByteArray(PQuser(conn))},
-        {"PASSWORD", QByteArray(PQpass(conn) ? PQpass(conn) : "")},
-    };
-    exec(conn, "DELETE FROM olven.olven_session WHERE name LIKE '*BDE*%'");
-    int order = 0;
-    for (const auto& [name, value] : rows)
-        exec(conn, "INSERT INTO olven.olven_session (name, c_value, n_value) VALUES ($1, $2, $3)",
-             {"*BDE*" + name, value, QByteArray::number(++order)});
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }
 
 Module loadModule()
@@ -97,7 +60,10 @@ Module loadModule()
     m.dbSync = reinterpret_cast<DBSyncFn>(dlsym(m.handle, "DBSync"));
     m.open = reinterpret_cast<OpenFn>(dlsym(m.handle, "Ex_F_ProgramacaoOrdemProducao"));
     m.exit = reinterpret_cast<ExitFn>(dlsym(m.handle, "LibExit"));
-    if (!m.dbSync || !m.open || !m.exit) fail(QStringLiteral("%1 lacks an entry point").arg(path));
+    if (!m.dbSync || !m.open || !m.exit) {
+        dlclose(m.handle);
+        fail(QStringLiteral("%1 lacks an entry point").arg(path));
+    }
     return m;
 }
 
@@ -121,6 +87,8 @@ int main(int argc, char** argv)
     parser.addOptions({dbOpt, langOpt, companyOpt, modalOpt, shotOpt});
     parser.process(app);
 
+    // libpq expands the --db connection string itself; the password comes from the environment
+    // or a password file, never from connection text put together here.
     const QByteArray conninfo = parser.value(dbOpt).toUtf8();
     const char* keys[] = {"dbname", "application_name", nullptr};
     const char* values[] = {conninfo.constData(), "pcp-host", nullptr};
@@ -129,21 +97,41 @@ int main(int argc, char** argv)
 
     const int language = parser.value(langOpt).toInt();
     const int company = parser.value(companyOpt).toInt();
-    prepareSession(conn, company);
+    try {
+        pcphost::prepareSession(conn, company);
+    } catch (const pcphost::HostError& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
 
     Module module = loadModule();
-    auto sync = [&] {
-        writeHandOver(conn, language, company);
-        module.dbSync(0, conn, 0);
-    };
-    sync();
+    bool attached = false;
+    QString why;
+    try {
+        attached = pcphost::handOver(conn, module.dbSync, language, company);
+    } catch (...) {
+        why = exceptionText(std::current_exception());
+        pcphost::removeHandOverRows(conn);
+    }
+    if (!attached) {
+        module.exit();
+        dlclose(module.handle);
+        PQfinish(conn);
+        fail(why.isEmpty() ? QStringLiteral("the module did not take over the database session") : why);
+    }
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Olven - Gestão Industrial"));
     QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Produção"));
     QAction* openAction = menu->addAction(QStringLiteral("&Programação de Ordem de Produção"));
-    QObject::connect(openAction, &QAction::triggered, &window,
-                     [&] { module.open(0, parser.isSet(modalOpt) ? 1 : 0); });
+    // Whatever the module lets out of its entry point is shown here; the host goes on.
+    auto openScreen = [&](bool modal) {
+        try {
+            module.open(0, modal ? 1 : 0);
+        } catch (...) {
+            QMessageBox::critical(&window, QApplication::applicationName(), exceptionText(std::current_exception()));
+        }
+    };
+    QObject::connect(openAction, &QAction::triggered, &window, [&] { openScreen(parser.isSet(modalOpt)); });
     menu->addSeparator();
     QObject::connect(menu->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
     window.resize(1280, 800);
@@ -151,7 +139,7 @@ int main(int argc, char** argv)
 
     int rc = 0;
     if (parser.isSet(shotOpt)) {
-        module.open(0, 0);
+        openScreen(false);
         const QString file = parser.value(shotOpt);
         QTimer::singleShot(300, &app, [&] {
             QWidget* target = QApplication::activeWindow();

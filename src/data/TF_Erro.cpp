@@ -84,10 +84,14 @@ void TF_Erro::Translate(std::exception_ptr error)
     const QString message = ui::exceptionText(error);
     if (!message.contains(QLatin1String("CTB_ONLINE"))) {
         sMensagemTecnica = message;
-        const QString forUsers =
-            sharedDatabase()
-                .scalar(QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem"), {{QStringLiteral("1"), message}})
-                .toString();
+        // The server chooses the text for users. Without a session that can answer (a hand-over
+        // that failed, a lost connection, a transaction the error aborted) there is no server to
+        // ask, and the error screen never opens a connection of its own: the raw text is shown.
+        db::Database& d = sharedDatabase();
+        QString forUsers = message;
+        if (d.isConnected() && PQstatus(d.handle()) == CONNECTION_OK && PQtransactionStatus(d.handle()) != PQTRANS_INERROR)
+            forUsers = d.scalar(QStringLiteral("select pkg_erro.mensagem_erro(:1) mensagem"), {{QStringLiteral("1"), message}})
+                           .toString();
         Memo1->setPlainText(forUsers);
         ui::dialogs().showModal(*this);
         return;

@@ -1,6 +1,7 @@
 #include "framework/TF_FiltroGlobal2.h"
 
 #include "framework/sql_markers.h"
+#include "platform/format_locale.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 
@@ -49,7 +50,7 @@ QDate readDate(const QString& text)
 db::Variant readNumber(const QString& text, db::Variant::Type columnType)
 {
     bool ok = false;
-    double v = QLocale().toDouble(text, &ok);
+    double v = formatLocale().toDouble(text, &ok);
     if (!ok) v = QLocale::c().toDouble(text, &ok);
     if (!ok) throw InvalidCriterion{};
     if (columnType == db::Variant::Type::Integer && v == std::floor(v) && std::abs(v) < 9.0e15)

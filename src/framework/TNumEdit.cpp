@@ -1,5 +1,6 @@
 #include "framework/TNumEdit.h"
 
+#include "platform/format_locale.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 
 QChar TNumEdit::decimalSeparator()
 {
-    const QString p = QLocale().decimalPoint();
+    const QString p = formatLocale().decimalPoint();
     return p.isEmpty() ? QChar(u'.') : p.front();
 }
 
@@ -81,7 +82,7 @@ QString TNumEdit::formattedText() const
 {
     const double v = value();
     if (!showSeparator_) return fixedText(v);
-    QLocale locale;
+    QLocale locale = formatLocale();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     QString s = locale.toString(v, 'f', decimals_);
     // The locale may spell the minus sign its own way; the edit always uses "-".

@@ -5,7 +5,7 @@
 // be entered, and the control refuses to lose the focus while its value is outside the optional
 // range [MinValue, MaxValue] (both 0: no range).
 //
-// The decimal separator is the one of the default QLocale (the module's format settings).
+// The decimal separator is the one of formatLocale() (the module's format settings).
 //
 //   auto* edt = new TNumEdit(this);
 //   edt->setDecimals(3);

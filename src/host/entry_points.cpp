@@ -24,27 +24,66 @@ QList<QPointer<QWidget>>& modelessScreens()
     return screens;
 }
 
-// The module works on the host's application object; a host without one gets one that lives
-// as long as the process.
+// What the module changed in the host's process, put back by LibExit.
+struct HostChanges {
+    // The application exception handler that was in place before DBSync installed F_Erro's.
+    bool errorScreenInstalled = false;
+    ui::ExceptionHandler previousHandler;
+    // The application object the module made for a host that had none.
+    QApplication* ownApplication = nullptr;
+};
+
+HostChanges& hostChanges()
+{
+    static HostChanges changes;
+    return changes;
+}
+
+// The module works on the host's application object; a host without one gets one until LibExit.
 void ensureApplication()
 {
     if (QApplication::instance()) return;
     static int argc = 1;
     static char name[] = "pcpprogramacao";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    hostChanges().ownApplication = new QApplication(argc, argv);
 }
 
-} // namespace
-
-void DBSync(std::uint32_t, PGconn* handle, std::uint32_t)
+// From here on an exception that escapes a handler of the module's screens is shown by F_Erro;
+// without F_Erro (released) the plain message shows it.
+void installErrorScreen()
 {
-    ensureApplication();
-    LibraryStartup();
-    ui::setExceptionHandler([](std::exception_ptr e) {
-        if (F_Erro) F_Erro->Translate(e);
-    });
+    ui::ExceptionHandler translate = [](std::exception_ptr e) {
+        if (!F_Erro) std::rethrow_exception(e);
+        F_Erro->Translate(e);
+    };
+    HostChanges& changes = hostChanges();
+    if (changes.errorScreenInstalled) {
+        ui::setExceptionHandler(std::move(translate));
+        return;
+    }
+    changes.previousHandler = ui::setExceptionHandler(std::move(translate));
+    changes.errorScreenInstalled = true;
+}
 
+void restoreErrorHandler()
+{
+    HostChanges& changes = hostChanges();
+    if (!changes.errorScreenInstalled) return;
+    ui::setExceptionHandler(std::move(changes.previousHandler));
+    changes.previousHandler = {};
+    changes.errorScreenInstalled = false;
+}
+
+// Nothing may leave an entry point towards the host: every exception, of any type, is shown to
+// the user here (F_Erro after DBSync, a plain message before) and ends.
+void report() noexcept
+{
+    ui::handleException(std::current_exception());
+}
+
+void attach(PGconn* handle)
+{
     db::Database& database = *DataModule_Library->Database1;
     database.close();
     database.adopt(handle);
@@ -59,15 +98,45 @@ void DBSync(std::uint32_t, PGconn* handle, std::uint32_t)
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
 }
 
-void Ex_F_ProgramacaoOrdemProducao(std::uint32_t, std::uint8_t modal)
+// The scheduling list of one call. Whatever ends the call, a screen that is not handed over to
+// the modeless list is freed (with it the application-wide key filter when it was the last
+// screen), and F_ProgramacaoOrdemProducao goes back to the list it named before, if that one is
+// still open.
+class OpenedScreen {
+public:
+    OpenedScreen() : previous_(F_ProgramacaoOrdemProducao)
+    {
+        screen_ = new TF_ProgramacaoOrdemProducao(QApplication::activeWindow());
+        F_ProgramacaoOrdemProducao = screen_;
+    }
+    ~OpenedScreen()
+    {
+        if (!screen_) return;
+        if (F_ProgramacaoOrdemProducao == screen_.data()) F_ProgramacaoOrdemProducao = previous_.data();
+        delete screen_.data();
+    }
+    OpenedScreen(const OpenedScreen&) = delete;
+    OpenedScreen& operator=(const OpenedScreen&) = delete;
+
+    TF_ProgramacaoOrdemProducao& operator*() const { return *screen_; }
+    // The screen stays open after the call.
+    void keep()
+    {
+        modelessScreens().append(screen_.data());
+        screen_.clear();
+    }
+
+private:
+    QPointer<TF_ProgramacaoOrdemProducao> previous_;
+    QPointer<TF_ProgramacaoOrdemProducao> screen_;
+};
+
+void open(bool modal)
 {
-    ensureApplication();
-    LibraryStartup();
-    auto* screen = new TF_ProgramacaoOrdemProducao(QApplication::activeWindow());
-    F_ProgramacaoOrdemProducao = screen;
+    OpenedScreen screen;
     if (!modal) {
-        screen->show();
-        modelessScreens().append(screen);
+        (*screen).show();
+        screen.keep();
         return;
     }
     const QDateTime server = DataHoraServidor();
@@ -78,15 +147,48 @@ void Ex_F_ProgramacaoOrdemProducao(std::uint32_t, std::uint8_t modal)
                        ui::Button::Ok);
     else
         ui::dialogs().showModal(*screen);
-    delete screen;
 }
 
-void LibExit()
+} // namespace
+
+void DBSync(std::uint32_t, PGconn* handle, std::uint32_t) noexcept
 {
-    for (const QPointer<QWidget>& screen : modelessScreens()) delete screen.data();
-    modelessScreens().clear();
-    ui::setExceptionHandler({});
-    LibraryRelease();
+    try {
+        ensureApplication();
+        LibraryStartup();
+        installErrorScreen();
+        attach(handle);
+    } catch (...) {
+        report();
+    }
+}
+
+void Ex_F_ProgramacaoOrdemProducao(std::uint32_t, std::uint8_t modal) noexcept
+{
+    try {
+        ensureApplication();
+        LibraryStartup();
+        open(modal != 0);
+    } catch (...) {
+        report();
+    }
+}
+
+void LibExit() noexcept
+{
+    try {
+        for (const QPointer<QWidget>& screen : modelessScreens()) delete screen.data();
+        modelessScreens().clear();
+        restoreErrorHandler();
+        LibraryRelease();
+    } catch (...) {
+        report();
+    }
+    HostChanges& changes = hostChanges();
+    if (changes.ownApplication) {
+        delete changes.ownApplication;
+        changes.ownApplication = nullptr;
+    }
 }
 
 } // namespace pcp::host

@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal2.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/TF_PesquisaGlobal5Report.h"
+#include "platform/format_locale.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QApplication>
@@ -41,13 +42,16 @@ void release(T*& variable)
 void LibraryStartup()
 {
     if (started()) return;
+    // The module's format settings (short date "dd/mm/yyyy", decimal comma, dot grouping) are
+    // its own: the host's default locale stays as the host set it. Set before the first screen,
+    // which takes it.
+    setFormatLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     F_PesquisaGlobal = new TF_PesquisaGlobal;
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 bool started()
@@ -63,6 +67,7 @@ void LibraryRelease()
     release(F_PesquisaGlobal5Report);
     release(F_Erro);
     release(DataModule_Library);
+    clearFormatLocale();
 }
 
 void setLocalClock(std::function<QDateTime()> c)

@@ -26,11 +26,12 @@ extern TF_ProgramacaoOrdemProducao* F_ProgramacaoOrdemProducao;
 
 namespace host {
 
-// Creates the singletons in their fixed order and sets the module's short date format. Needs
-// the host's QApplication; does nothing when they already exist.
+// Sets the module's format settings (its own locale, formatLocale()) and creates the singletons
+// in their fixed order. Needs the host's QApplication; does nothing when they already exist.
 void LibraryStartup();
 bool started();
-// Frees the singletons in creation order, clearing each variable first.
+// Frees the singletons in creation order, clearing each variable first, and drops the module's
+// format settings.
 void LibraryRelease();
 
 // The local clock compared with the server's before a modal screen opens (tests replace it).

@@ -2,6 +2,7 @@
 #include "data/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "data/utilities.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/toolbar.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_database.h"
 
@@ -119,4 +120,41 @@ TEST_F(ErrorScreen, AccountingRoadClearsAlsoWhenListingFails)
     EXPECT_THROW(erro_->Translate(std::make_exception_ptr(AppError(QStringLiteral("CTB_ONLINE")))), std::runtime_error);
     EXPECT_EQ(count("select count(*) from olven_fis.inconsistencia_contabilizacao"), 0);
     EXPECT_EQ(count("select count(*) from olven_fis.contabilizacao_pendente"), 0);
+}
+
+// Without a session that can answer, the error screen shows the raw text and opens no
+// connection of its own.
+TEST_F(ErrorScreen, SessionThatCannotAnswerShowsTheRawText)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, repair;
+        bool connected; // what the shared connection is after the error was shown
+    };
+    const Case cases[] = {
+        {"no connection", [this] { shared_->close(); }, [this] { shared_->adopt(db().handle()); }, false},
+        {"aborted transaction",
+         [this] {
+             db().startTransaction();
+             EXPECT_THROW(db().exec(QStringLiteral("select 1/0")), db::DatabaseError);
+         },
+         [this] { db().rollback(); }, true},
+    };
+    const QString raw = QStringLiteral("ERROR:  relation \"olven_pcp.nada\" does not exist");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        QString shown;
+        dlg.expectModal([&](QDialog&) {
+            shown = erro_->Memo1->toPlainText();
+            erro_->SpeedButton1->click();
+        });
+        erro_->Translate(std::make_exception_ptr(AppError(raw)));
+        dlg.verify();
+        EXPECT_EQ(shown, raw);
+        EXPECT_EQ(erro_->sMensagemTecnica, raw);
+        EXPECT_TRUE(dlg.messages().empty());
+        EXPECT_EQ(shared_->isConnected(), c.connected);
+        c.repair();
+    }
 }

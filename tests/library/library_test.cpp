@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
@@ -44,6 +47,74 @@ QString query(PGconn* c, const char* sql)
     return v;
 }
 
+// Plays the user: closes every modal window the library opens and notes what it showed.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { closeModal(); });
+        timer_.start();
+    }
+    QStringList shown; // the windows' object names
+    QStringList texts; // the error screen's memo, or the message box's text
+
+private:
+    void closeModal()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        shown << w->objectName();
+        if (auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+            texts << memo->toPlainText();
+        else if (auto* box = qobject_cast<QMessageBox*>(w))
+            texts << box->text();
+        else
+            texts << QString();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+        else
+            w->close();
+    }
+    QTimer timer_;
+};
+
+// What the library must leave as it found it in the host's application.
+struct ApplicationState {
+    QLocale locale;
+    QSet<QObject*> children;
+    QSet<QWidget*> windows;
+
+    static ApplicationState now()
+    {
+        // Qt makes its gesture manager, a child of the application, the first time a widget asks
+        // for gestures: it is Qt's, so it is made before looking.
+        QWidget().grabGesture(Qt::PanGesture);
+        const QObjectList c = qApp->children();
+        const QWidgetList w = QApplication::topLevelWidgets();
+        return {QLocale(), QSet<QObject*>(c.begin(), c.end()), QSet<QWidget*>(w.begin(), w.end())};
+    }
+};
+
+void expectSame(const ApplicationState& before, const ApplicationState& after)
+{
+    EXPECT_EQ(after.locale, before.locale) << "the process's default locale";
+    QStringList left;
+    for (QObject* o : after.children - before.children)
+        left << QString::fromUtf8(o->metaObject()->className()) + u' ' + o->objectName();
+    EXPECT_EQ(after.children, before.children) << "objects (event filters) left in the application: "
+                                               << left.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(after.windows, before.windows) << "windows left behind";
+}
+
+int widgetsNamed(const QString& name)
+{
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name) ++n;
+    return n;
+}
+
 } // namespace
 
 TEST(Library, ExportsExactlyTheThreeEntryPoints)
@@ -68,6 +139,7 @@ class LoadedLibrary : public test::DatabaseTest {};
 
 TEST_F(LoadedLibrary, HostSessionSurvivesTheWholeLifecycle)
 {
+    const ApplicationState before = ApplicationState::now();
     PGconn* host = test::connectRaw(databaseName());
     PQclear(PQexec(host, "select olven.set_nls_parameters(); select pkg_olven.set_empresa(1)"));
     PQclear(PQexec(host, "insert into olven.olven_session (name, c_value, n_value) values "
@@ -108,7 +180,10 @@ TEST_F(LoadedLibrary, HostSessionSurvivesTheWholeLifecycle)
         QWidget* modeless = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("F_ProgramacaoOrdemProducao") && w->isVisible()) modeless = w;
-        EXPECT_NE(modeless, nullptr);
+        ASSERT_NE(modeless, nullptr);
+        // the module formats in its own locale; the host's default is untouched
+        EXPECT_EQ(modeless->locale(), QLocale(QLocale::Portuguese, QLocale::Brazil));
+        EXPECT_EQ(QLocale(), before.locale);
         lib.exit();
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_NE(w->objectName(), QStringLiteral("F_ProgramacaoOrdemProducao"));
@@ -116,6 +191,50 @@ TEST_F(LoadedLibrary, HostSessionSurvivesTheWholeLifecycle)
     ASSERT_EQ(PQstatus(host), CONNECTION_OK);
     EXPECT_EQ(query(host, "select pkg_olven.get_empresa()::int"), QStringLiteral("1"));
     PQfinish(host);
+    expectSame(before, ApplicationState::now());
+}
+
+// Every failure of an entry point ends inside the library: shown to the user by the error
+// screen, the call returns to the host, and nothing of the failed work stays behind.
+TEST_F(LoadedLibrary, FailuresStayInsideTheLibrary)
+{
+    const ApplicationState before = ApplicationState::now();
+    PGconn* broken = test::connectRaw(databaseName());
+    db().exec(QStringLiteral("select pg_terminate_backend(cast(:pid as integer), 30000)"), {{QStringLiteral("pid"), PQbackendPID(broken)}});
+    query(broken, "select 1");
+    ASSERT_EQ(PQstatus(broken), CONNECTION_BAD);
+    PGconn* host = test::connectRaw(databaseName());
+    query(host, "select olven.set_nls_parameters()");
+    PQclear(PQexec(host, "begin"));
+    PQclear(PQexec(host, "select 1/0"));
+    ASSERT_EQ(PQtransactionStatus(host), PQTRANS_INERROR);
+    {
+        Library lib;
+        ASSERT_TRUE(lib.handle) << dlerror();
+        lib.exit(); // LibExit before anything else
+        ModalCloser user;
+        lib.dbSync(0, nullptr, 0);
+        lib.dbSync(0, broken, 0);
+        lib.dbSync(0, host, 0);
+        lib.open(0, 1); // the modal screen needs the server's clock: the session cannot answer
+        ASSERT_EQ(user.shown.size(), 4) << user.shown.join(u',').toStdString();
+        EXPECT_EQ(user.shown, QStringList(4, QStringLiteral("F_Erro")));
+        EXPECT_TRUE(user.texts[0].contains(QLatin1String("not an open connection"))) << user.texts[0].toStdString();
+        EXPECT_TRUE(user.texts[1].contains(QLatin1String("not an open connection"))) << user.texts[1].toStdString();
+        EXPECT_TRUE(user.texts[2].contains(QLatin1String("transaction is aborted"))) << user.texts[2].toStdString();
+        EXPECT_TRUE(user.texts[3].contains(QLatin1String("transaction is aborted"))) << user.texts[3].toStdString();
+        EXPECT_EQ(widgetsNamed(QStringLiteral("F_ProgramacaoOrdemProducao")), 0);
+        EXPECT_EQ(widgetsNamed(QStringLiteral("F_ProgramacaoOrdemProducaoDetalhe")), 0);
+        EXPECT_EQ(QLocale(), before.locale);
+        lib.exit();
+        lib.exit();
+    }
+    EXPECT_EQ(PQtransactionStatus(host), PQTRANS_INERROR) << "the host's transaction stays the host's";
+    PQclear(PQexec(host, "rollback"));
+    EXPECT_EQ(query(host, "select 1"), QStringLiteral("1"));
+    PQfinish(host);
+    PQfinish(broken);
+    expectSame(before, ApplicationState::now());
 }
 
 // The stand-in host: connects, hands over, loads the library and renders the screen it opens.
@@ -142,4 +261,26 @@ TEST_F(LoadedLibrary, HostOpensTheScreen)
     // the hand-over rows were consumed by the module on the host's session
     db::Result r = db().exec(QStringLiteral("select count(*) from olven.olven_session_dados"));
     EXPECT_EQ(r.value(0, 0).toInt(), 0);
+}
+
+// pcp-host that cannot load the module ends with a message and leaves no hand-over row behind.
+TEST_F(LoadedLibrary, HostWithoutTheModuleLeavesNoHandOverRows)
+{
+    const test::ServerInfo& s = test::server();
+    QTemporaryDir dir;
+    const QString alone = dir.filePath(QStringLiteral("pcp-host"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PCP_BINARY_DIR "/pcp-host"), alone));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(alone, {QStringLiteral("--db"),
+                       QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, databaseName())});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString out = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+    EXPECT_EQ(host.exitCode(), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("cannot load"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(s.password));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from olven.olven_session_dados")).toInt(), 0);
 }

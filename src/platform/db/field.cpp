@@ -156,7 +156,7 @@ QString Field::plainText(const Variant& v)
     case Variant::Type::Integer: return QString::number(v.toInt());
     case Variant::Type::Decimal: {
         QString s = decimalText(v.toDouble());
-        const QString point = QLocale().decimalPoint();
+        const QString point = formatLocale().decimalPoint();
         if (point != QLatin1String(".")) s.replace(u'.', point);
         return s;
     }
@@ -216,7 +216,7 @@ Variant Field::convert(const Variant& v, Variant::Type to, const QString& fieldN
         const QString s = v.toString().trimmed();
         bool ok = false;
         double d = s.toDouble(&ok);
-        if (!ok) d = QLocale().toDouble(s, &ok);
+        if (!ok) d = formatLocale().toDouble(s, &ok);
         if (!ok) throw invalid();
         if (to == Variant::Type::Integer) return Variant(static_cast<long long>(std::llround(d)));
         if (d == std::trunc(d) && std::fabs(d) < 9e15 && !s.contains(u'.') && !s.contains(u',') && !s.contains(u'e', Qt::CaseInsensitive))

@@ -7,6 +7,7 @@
 
 #include "platform/db/data_set_error.h"
 #include "platform/db/variant.h"
+#include "platform/format_locale.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -95,8 +96,8 @@ public:
     const Calculation& calculation() const { return calc_; }
 
     // Formatting helpers, usable on their own.
-    static QString formatNumber(double v, const QString& format, const QLocale& locale = QLocale());
-    static QString formatDateTime(const QDateTime& v, const QString& format, const QLocale& locale = QLocale());
+    static QString formatNumber(double v, const QString& format, const QLocale& locale = formatLocale());
+    static QString formatDateTime(const QDateTime& v, const QString& format, const QLocale& locale = formatLocale());
     // Converts a value to a type the way setValue does; throws DataSetError naming the field.
     static Variant convert(const Variant& v, Variant::Type to, const QString& fieldName);
 

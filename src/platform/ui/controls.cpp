@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -46,6 +47,15 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
     setSpecialValueText(QStringLiteral(" "));
     setDate(emptyDate());
     connect(this, &QDateEdit::dateChanged, this, [this] { Q_EMIT valueChanged(value()); });
+    // The calendar is a window of its own, which would take the process's default locale
+    // instead of the one of the screen the edit is in.
+    calendarWidget()->setLocale(locale());
+}
+
+void DateEdit::changeEvent(QEvent* e)
+{
+    QDateEdit::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange && calendarWidget()) calendarWidget()->setLocale(locale());
 }
 
 bool DateEdit::isEmpty() const

@@ -1,5 +1,6 @@
 #include "platform/ui/screen.h"
 
+#include "platform/format_locale.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 
@@ -158,6 +159,9 @@ int liveScreens = 0;
 
 Screen::Screen(QWidget* parent) : QDialog(parent)
 {
+    // A window takes the process's default locale, not its parent's: the library's own goes to
+    // each screen, and from there to every control in it.
+    if (hasFormatLocale()) setLocale(formatLocale());
     ++liveScreens;
     if (!keyPreviewFilter && qApp) {
         keyPreviewFilter = new KeyPreviewFilter(qApp);
