@@ -12,10 +12,14 @@
 // line-and-date index of olven_pcp.tabela_pcp, never by a sequential scan.
 //
 // Time is wall time per iteration. At the end the ratio (screen over raw libpq, medians of
-// pairs run side by side) is printed.
+// pairs run side by side) is printed, and where the screen's time goes: the refresh is run with
+// a db::PhaseClock, which the screen and the platform layer feed (the list query's fetch, the
+// planner fill, the grids following the list, the data-aware controls of the order editor's
+// header, the calendar query, the toolbar rules); what no phase claims is "other".
 
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/database.h"
+#include "platform/db/phase_clock.h"
 #include "platform/db/sql_parameters.h"
 #include "platform/ui/dialogs.h"
 
@@ -156,6 +160,36 @@ void BM_Refresh_SideBySide(benchmark::State& state)
     state.counters["ratio"] = median(ratios);
 }
 
+// The refresh with its time split by phase (medians over the runs); raw libpq runs alternate with
+// it so that both meet the same load.
+const char* const kPhases[] = {"fetch", "planner", "grids", "data controls", "calendar", "toolbar"};
+
+void BM_Refresh_Phases(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    std::map<std::string, std::vector<double>> times;
+    std::vector<double> raws;
+    for (auto _ : state) {
+        const auto r0 = clock::now();
+        rawRun();
+        raws.push_back(std::chrono::duration<double>(clock::now() - r0).count());
+        pcp::db::PhaseClock phases;
+        const auto t0 = clock::now();
+        screenRun();
+        const double total = std::chrono::duration<double>(clock::now() - t0).count();
+        state.SetIterationTime(total);
+        double claimed = 0;
+        for (const char* p : kPhases) {
+            times[p].push_back(phases.seconds(p));
+            claimed += phases.seconds(p);
+        }
+        times["other"].push_back(total - claimed);
+        times["total"].push_back(total);
+    }
+    for (auto& [phase, v] : times) state.counters[phase + "_ms"] = median(v) * 1e3;
+    state.counters["raw_ms"] = median(raws) * 1e3;
+}
+
 // The planner with 3,000 items in its twelve weeks: one full repaint of what is in view.
 void BM_Planner_Paint3000(benchmark::State& state)
 {
@@ -235,6 +269,7 @@ bool checkPlan()
 } // namespace
 
 BENCHMARK(BM_Refresh_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseManualTime();
+BENCHMARK(BM_Refresh_Phases)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseManualTime();
 BENCHMARK(BM_Refresh_RawLibpq)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_Refresh_Screen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_Planner_Paint3000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -306,6 +341,23 @@ int main(int argc, char** argv)
         if (!c.empty())
             std::printf("\nscreen / raw libpq, side by side (medians of %d pairs): %.2fx (%.1f ms / %.1f ms)\n", kPairs,
                         c["ratio"], c["screen_ms"], c["raw_ms"]);
+        auto& p = reporter.counters["BM_Refresh_Phases/iterations:" + std::to_string(kPairs) + "/manual_time"];
+        if (!p.empty()) {
+            std::printf("\nwhere the screen's refresh goes (medians of %d runs; raw libpq %.1f ms alongside):\n", kPairs,
+                        p["raw_ms"]);
+            const std::pair<const char*, const char*> rows[] = {
+                {"fetch", "list query and fetch into MainTable"},
+                {"planner", "planner fill (rows read, items built)"},
+                {"grids", "grids following the list"},
+                {"data controls", "order editor's header (data-aware controls)"},
+                {"calendar", "calendar query and placement"},
+                {"toolbar", "toolbar rules, tabs, captions"},
+                {"other", "other (focus, notifications)"},
+            };
+            for (const auto& [phase, what] : rows)
+                std::printf("  %-46s %7.2f ms\n", what, p[std::string(phase) + "_ms"]);
+            std::printf("  %-46s %7.2f ms\n", "total", p["total_ms"]);
+        }
         g_screen = nullptr;
     }
     shared.close();

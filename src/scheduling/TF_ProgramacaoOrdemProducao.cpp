@@ -1,6 +1,7 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include "data/utilities.h"
+#include "platform/db/phase_clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
@@ -334,6 +335,14 @@ const QColor corVerde(0, 128, 0);
 const QColor corAzul(0, 0, 255);
 const QColor corPreta(0, 0, 0);
 const QColor corVermelha(255, 0, 0);
+
+// A field's value in a row, read by position: the field is looked up once (a data set keeps its
+// field objects across reopens, each knowing its position in the open result).
+db::Variant valorCampo(const db::RowView& row, db::Field*& campo, const char* nome)
+{
+    if (!campo || &campo->dataSet() != &row.dataSet()) campo = row.dataSet().findField(QLatin1String(nome));
+    return campo && campo->index() >= 0 ? row.value(campo->index()) : row.value(QLatin1String(nome));
+}
 
 } // namespace
 
@@ -796,33 +805,23 @@ void TF_ProgramacaoOrdemProducao::B_LocalizaClick()
         ~Fim() { flag = false; }
     } fim{vAbrindoQuery};
 
-    MainTable->close();
-    const bool industrializada = tipoProcessoLinha() == QLatin1String("I");
-    // The generic list while the user has the generic tab chosen; an industrialized line always
-    // shows its own tab, with the scheduled orders of the period.
-    const bool generica = abaGenericaAtiva() && genericaEscolhida_ && !industrializada;
-    MainTable->paramByName(QStringLiteral("SITUACAO")).setAsString(situacaoEscolhida());
-    MainTable->paramByName(QStringLiteral("TIPO")).setAsString(generica ? QStringLiteral("G") : QStringLiteral("P"));
-    if (!industrializada) {
-        MainTable->paramByName(QStringLiteral("DATA_BASE")).setValue(
-            cxDatePeriodo->isEmpty() ? db::Variant() : db::Variant(QDateTime(cxDatePeriodo->value(), QTime(0, 0))));
-    } else {
-        MainTable->paramByName(QStringLiteral("DATA_INICIO")).setValue(
-            edtDataInicio->isEmpty() ? db::Variant() : db::Variant(QDateTime(edtDataInicio->value(), QTime(0, 0))));
-        MainTable->paramByName(QStringLiteral("DATA_FINAL")).setValue(
-            edtDataFinal->isEmpty() ? db::Variant() : db::Variant(QDateTime(edtDataFinal->value(), QTime(0, 0))));
+    // The views over the list (planner, grids, the order editor's header) follow once, when the
+    // new rows are in, instead of emptying at the close and filling again at the open.
+    MainTable->disableControls();
+    try {
+        abreLista();
+    } catch (...) {
+        MainTable->enableControls();
+        throw;
     }
-    // No permitted line: no line matches.
-    MainTable->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(
-        Q_Empresa->active() && !Q_Empresa->isEmpty() ? Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value()
-                                                     : db::Variant(-1));
-    // The planner fills as the rows arrive, only for the lines it shows.
-    DBWeekSource1->setActive(!industrializada);
-    MainTable->open();
+    MainTable->enableControls();
 
     ReposicionarCalendario();
+    const db::PhaseScope phase("toolbar");
     setarCaptionBotaoFechar(b_fechar);
 
+    const bool industrializada = tipoProcessoLinha() == QLatin1String("I");
+    const bool generica = abaGenericaAtiva() && genericaEscolhida_ && !industrializada;
     const int abaProgramada = PageControl1->indexOf(TabProgramada);
     const int abaIndustrializados = PageControl1->indexOf(TabIndustrializados);
     if (!industrializada) {
@@ -865,6 +864,34 @@ void TF_ProgramacaoOrdemProducao::B_LocalizaClick()
     }
     btnLiberarOP->setVisible(abaIndustrializadosAtiva());
     OrganizaBotoes(ToolBar1);
+}
+
+void TF_ProgramacaoOrdemProducao::abreLista()
+{
+    const db::PhaseScope phase("fetch");
+    MainTable->close();
+    const bool industrializada = tipoProcessoLinha() == QLatin1String("I");
+    // The generic list while the user has the generic tab chosen; an industrialized line always
+    // shows its own tab, with the scheduled orders of the period.
+    const bool generica = abaGenericaAtiva() && genericaEscolhida_ && !industrializada;
+    MainTable->paramByName(QStringLiteral("SITUACAO")).setAsString(situacaoEscolhida());
+    MainTable->paramByName(QStringLiteral("TIPO")).setAsString(generica ? QStringLiteral("G") : QStringLiteral("P"));
+    if (!industrializada) {
+        MainTable->paramByName(QStringLiteral("DATA_BASE")).setValue(
+            cxDatePeriodo->isEmpty() ? db::Variant() : db::Variant(QDateTime(cxDatePeriodo->value(), QTime(0, 0))));
+    } else {
+        MainTable->paramByName(QStringLiteral("DATA_INICIO")).setValue(
+            edtDataInicio->isEmpty() ? db::Variant() : db::Variant(QDateTime(edtDataInicio->value(), QTime(0, 0))));
+        MainTable->paramByName(QStringLiteral("DATA_FINAL")).setValue(
+            edtDataFinal->isEmpty() ? db::Variant() : db::Variant(QDateTime(edtDataFinal->value(), QTime(0, 0))));
+    }
+    // No permitted line: no line matches.
+    MainTable->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(
+        Q_Empresa->active() && !Q_Empresa->isEmpty() ? Q_Empresa->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value()
+                                                     : db::Variant(-1));
+    // Only the lines the planner shows fill it.
+    DBWeekSource1->setActive(!industrializada);
+    MainTable->open();
 }
 
 void TF_ProgramacaoOrdemProducao::PageControl1Change()
@@ -935,6 +962,7 @@ void TF_ProgramacaoOrdemProducao::setActiveTab(QWidget* tab)
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterOpen()
 {
+    const db::PhaseScope phase("toolbar");
     TF_EntryGrid5::MainTableAfterOpen();
     auto format = [this](const char* field, const char* fmt) {
         if (db::Field* f = MainTable->findField(QString::fromUtf8(field))) f->setDisplayFormat(QString::fromUtf8(fmt));
@@ -951,6 +979,7 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterOpen()
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
 {
+    const db::PhaseScope phase("toolbar");
     if (OPsSelecionadas.isEmpty())
         aplicaCaptionLiberar(!MainTable->isEmpty() && MainTable->fieldByName(QStringLiteral("LIBERADO")).asInteger() != 0);
     const bool naoMae = !MainTable->isEmpty() && MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger() == 0;
@@ -1077,6 +1106,7 @@ void TF_ProgramacaoOrdemProducao::AjustaQntdTurnos()
 void TF_ProgramacaoOrdemProducao::ReposicionarCalendario()
 {
     if (cxDatePeriodo->isEmpty()) return;
+    const db::PhaseScope phase("calendar");
     const db::Result r = MainTable->database().exec(QStringLiteral(
         "SELECT EXTRACT(MONTH FROM OLVEN.ADD_MONTHS(:DATA, -1)) AS MES, "
         "       EXTRACT(YEAR FROM OLVEN.ADD_MONTHS(:DATA, -1)) AS ANO, "
@@ -1097,29 +1127,38 @@ void TF_ProgramacaoOrdemProducao::ReposicionarCalendario()
 
 void TF_ProgramacaoOrdemProducao::DBWeekSource1FieldsToItem(const db::RowView& row, ui::PlannerItem& item)
 {
-    item.font.setPointSize(7);
-    item.font.setBold(true);
-    if (row.value(QStringLiteral("TABELA_MAE")).toInt() != 0) {
+    // Every item takes one of two shared fonts (a font changed item by item would copy its data
+    // for each item).
+    if (!(item.font == fontesItem_.base)) {
+        fontesItem_.base = item.font;
+        fontesItem_.negrito = item.font;
+        fontesItem_.negrito.setPointSize(7);
+        fontesItem_.negrito.setBold(true);
+        fontesItem_.normal = fontesItem_.negrito;
+        fontesItem_.normal.setBold(false);
+    }
+    item.font = fontesItem_.negrito;
+    if (valorCampo(row, camposItem_.tabelaMae, "TABELA_MAE").toInt() != 0) {
         // Mother orders are moved with their own editor, never by dragging.
         item.fontColor = corFonteMae;
         item.readOnly = true;
         return;
     }
-    if (row.value(QStringLiteral("LIBERADO")).toInt() == 0) {
+    if (valorCampo(row, camposItem_.liberado, "LIBERADO").toInt() == 0) {
         item.fontColor = corFonteNaoLiberada;
         return;
     }
-    if (row.value(QStringLiteral("PROCESSADO")).toInt() != 1) {
+    if (valorCampo(row, camposItem_.processado, "PROCESSADO").toInt() != 1) {
         item.color = corLiberada;
     } else {
         item.color = corProcessada;
-        item.font.setBold(false);
+        item.font = fontesItem_.normal;
     }
-    if (!row.value(QStringLiteral("DATA_FECHAMENTO")).isNull()) {
+    if (!valorCampo(row, camposItem_.dataFechamento, "DATA_FECHAMENTO").isNull()) {
         item.fontColor = corVerde;
         return;
     }
-    const QString situacao = row.value(QStringLiteral("SITUACAO")).toString();
+    const QString situacao = valorCampo(row, camposItem_.situacao, "SITUACAO").toString();
     if (situacao == QLatin1String("A")) item.fontColor = corAzul;
     else if (situacao == QLatin1String("C")) item.fontColor = corPreta;
     else if (situacao == QLatin1String("P")) item.fontColor = corVermelha;

@@ -176,6 +176,8 @@ private:
     void aplicaCaptionFechar();
     void aplicaCaptionLiberar(bool desfazer);
     bool linhaMae() const;
+    // Closes the list and opens it again with the refresh's parameters.
+    void abreLista();
     // Closes and reopens the list with its parameters, back on `id` (an order) when it is there.
     void reabreLista(const db::Variant& id = {});
     // Runs `comando`; when it fails, reopens the list (back on `id`) before the error goes on.
@@ -188,6 +190,19 @@ private:
     bool mudandoAba_ = false;
     bool genericaEscolhida_ = false;
     std::array<bool, 4> turnoExiste_{true, true, true, true};
+
+    // What the planner items read of their rows: the fields, found once, and the two fonts of
+    // the items, made once from the planner's item font.
+    struct CamposItem {
+        db::Field* tabelaMae = nullptr;
+        db::Field* liberado = nullptr;
+        db::Field* processado = nullptr;
+        db::Field* dataFechamento = nullptr;
+        db::Field* situacao = nullptr;
+    } camposItem_;
+    struct FontesItem {
+        QFont base, negrito, normal;
+    } fontesItem_;
 };
 
 } // namespace pcp

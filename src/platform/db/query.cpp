@@ -366,7 +366,12 @@ Field& Query::fieldByName(const QString& name) const
 
 int Query::fieldIndex(const QString& name) const
 {
-    return nameIndex_.value(name.toUpper(), -1);
+    // Names are mostly written as the statement names them (upper case): found as given, without
+    // making an upper-case copy.
+    if (const auto it = nameIndex_.constFind(name); it != nameIndex_.constEnd()) return *it;
+    for (const QChar c : name)
+        if (c.isSurrogate() || c.toUpper() != c) return nameIndex_.value(name.toUpper(), -1);
+    return -1;
 }
 
 QStringList Query::fieldNames() const

@@ -1,5 +1,7 @@
 #include "platform/db/query_model.h"
 
+#include "platform/db/phase_clock.h"
+
 #include <QAbstractProxyModel>
 #include <QBrush>
 #include <QItemSelectionModel>
@@ -121,6 +123,7 @@ void QueryModel::attach()
 
 void QueryModel::resetRows()
 {
+    const PhaseScope phase("grids");
     beginResetModel();
     Query* q = dataSet();
     rows_ = q && q->active() ? q->rowCount() : 0;
@@ -461,8 +464,15 @@ QueryViewLink::QueryViewLink(QAbstractItemView* view, QueryModel* model) : QObje
     connect(model, &QueryModel::columnWidthChanged, this, [this](int, int) { applyColumns(); });
     if (QItemSelectionModel* sel = view->selectionModel())
         connect(sel, &QItemSelectionModel::currentChanged, this, &QueryViewLink::onViewCurrentChanged);
+    view->installEventFilter(this);
     applyColumns();
     syncViewToQuery();
+}
+
+bool QueryViewLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == view_ && scrollPending_) syncViewToQuery();
+    return QObject::eventFilter(watched, event);
 }
 
 QModelIndex QueryViewLink::viewIndexOfRow(int row, int column) const
@@ -512,6 +522,7 @@ void QueryViewLink::applyColumns()
 void QueryViewLink::syncViewToQuery()
 {
     if (syncing_ || !view_ || !model_) return;
+    const PhaseScope phase("grids");
     Query* q = model_->dataSet();
     if (!q || !q->active() || q->currentRow() < 0 || q->currentRow() >= model_->rowCount()) return;
     const QModelIndex current = view_->currentIndex();
@@ -538,7 +549,10 @@ void QueryViewLink::syncViewToQuery()
         view_->setCurrentIndex(target);
         syncing_ = false;
     }
-    view_->scrollTo(target);
+    // Scrolling lays out every row of a tree view; a hidden view (another tab's grid) does it
+    // when it is shown.
+    scrollPending_ = !view_->isVisible();
+    if (!scrollPending_) view_->scrollTo(target);
 }
 
 void QueryViewLink::onViewCurrentChanged(const QModelIndex& current, const QModelIndex&)

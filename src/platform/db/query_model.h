@@ -158,12 +158,16 @@ public:
     int rowOfViewIndex(const QModelIndex& index) const;
     void applyColumns();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
 
     QPointer<QAbstractItemView> view_;
     QPointer<QueryModel> model_;
     bool syncing_ = false;
+    bool scrollPending_ = false; // a hidden view scrolls to the current row when it is shown
 };
 
 } // namespace pcp::db

@@ -124,6 +124,15 @@ QDateTime Variant::toWallClock() const
     return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime();
 }
 
+QDate Variant::toDate() const
+{
+    if (type() == Type::DateTime) {
+        const WallClock& w = std::get<WallClock>(v_);
+        return w.isValid() ? QDate::fromJulianDay(w.julianDay) : QDate();
+    }
+    return toDateTime().date();
+}
+
 QDateTime Variant::toDateTime() const
 {
     switch (type()) {

@@ -50,6 +50,8 @@ public:
     // The same calendar day and time of day as a UTC QDateTime: cheap, for formatting and
     // comparing wall-clock values. Invalid when not convertible.
     QDateTime toWallClock() const;
+    // The calendar day of a date-time, without a time-zone lookup. Invalid when not convertible.
+    QDate toDate() const;
     QByteArray toBytes() const;
 
     bool operator==(const Variant& o) const;

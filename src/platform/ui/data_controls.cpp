@@ -1,5 +1,6 @@
 #include "platform/ui/data_controls.h"
 
+#include "platform/db/phase_clock.h"
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
@@ -114,6 +115,7 @@ void FieldLink::reset()
 {
     modified_ = false;
     if (!onDataChange || loading_) return;
+    const db::PhaseScope phase("data controls");
     loading_ = true;
     try {
         onDataChange();

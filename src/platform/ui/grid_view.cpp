@@ -1,5 +1,6 @@
 #include "platform/ui/grid_view.h"
 
+#include "platform/db/phase_clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
 
@@ -695,8 +696,10 @@ void GridView::setGroupColumn(int column, bool hideColumn)
 
 void GridView::expandAll()
 {
+    const db::PhaseScope phase("grids");
     expanded_ = true;
-    view_->expandAll();
+    // Only group rows expand: over the plain rows it would just lay out every row now.
+    if (view_->model() == group_) view_->expandAll();
 }
 
 

@@ -1,5 +1,6 @@
 #include "platform/ui/week_planner.h"
 
+#include "platform/db/phase_clock.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
@@ -640,7 +641,11 @@ WeekSource::WeekSource(WeekPlanner* planner, db::DataSource* source, QObject* pa
     ui::connect(planner, &WeekPlanner::itemSelected, this, &WeekSource::onSelected);
     auto reloadAll = [this] { reload(); };
     ui::connect(source, &db::DataSource::rowsReset, this, reloadAll);
-    ui::connect(source, &db::DataSource::activeChanged, this, reloadAll);
+    // A data set that opens also resets its rows (that reload fills the items, once); one that
+    // closes empties the planner.
+    ui::connect(source, &db::DataSource::activeChanged, this, [this](bool active) {
+        if (!active) reload();
+    });
     ui::connect(source, &db::DataSource::rowInserted, this, reloadAll);
     ui::connect(source, &db::DataSource::rowRemoved, this, reloadAll);
     ui::connect(source, &db::DataSource::dataSetReplaced, this, reloadAll);
@@ -685,14 +690,21 @@ void WeekSource::setActive(bool on)
     reload();
 }
 
-bool WeekSource::fill(const db::RowView& row, PlannerItem& item) const
+WeekSource::Columns WeekSource::columns(const db::Query& q) const
 {
-    const QDateTime when = row.value(startField_).toDateTime();
-    if (!when.isValid()) return false;
-    item.date = when.date();
-    item.position = int(row.value(resourceField_).toInt());
-    item.key = row.value(keyField_).toQVariant();
-    item.text = row.value(notesField_).toString();
+    return {q.fieldIndex(startField_), q.fieldIndex(keyField_), q.fieldIndex(resourceField_), q.fieldIndex(notesField_)};
+}
+
+bool WeekSource::fill(const db::RowView& row, const Columns& columns, PlannerItem& item) const
+{
+    // by position where the field is known; by name otherwise (which reports the unknown field)
+    auto value = [&row](int index, const QString& name) { return index >= 0 ? row.value(index) : row.value(name); };
+    const QDate day = value(columns.start, startField_).toDate();
+    if (!day.isValid()) return false;
+    item.date = day;
+    item.position = int(value(columns.resource, resourceField_).toInt());
+    item.key = value(columns.key, keyField_).toQVariant();
+    item.text = value(columns.notes, notesField_).toString();
     item.font = planner_->itemFont();
     item.row = row.row();
     if (fieldsToItem) fieldsToItem(row, item);
@@ -702,6 +714,7 @@ bool WeekSource::fill(const db::RowView& row, PlannerItem& item) const
 void WeekSource::reload()
 {
     if (!planner_) return;
+    const db::PhaseScope phase("planner");
     db::Query* q = source_ ? source_->dataSet() : nullptr;
     rowItem_.clear();
     if (!active_ || !q || !q->active()) {
@@ -712,9 +725,10 @@ void WeekSource::reload()
     rowItem_.assign(size_t(n), -1);
     std::vector<PlannerItem> items;
     items.reserve(size_t(n));
+    const Columns cols = columns(*q);
     for (int r = 0; r < n; ++r) {
         PlannerItem item;
-        if (!fill(db::RowView(*q, r), item)) continue;
+        if (!fill(db::RowView(*q, r), cols, item)) continue;
         rowItem_[size_t(r)] = int(items.size());
         items.push_back(std::move(item));
     }
@@ -724,11 +738,12 @@ void WeekSource::reload()
 void WeekSource::refillRow(int row)
 {
     if (!planner_ || !active_) return;
+    const db::PhaseScope phase("planner");
     db::Query* q = source_ ? source_->dataSet() : nullptr;
     if (!q || row < 0 || row >= q->rowCount()) return;
     const int index = itemOfRow(row);
     PlannerItem item;
-    const bool has = fill(db::RowView(*q, row), item);
+    const bool has = fill(db::RowView(*q, row), columns(*q), item);
     if (index >= 0 && has) planner_->updateItem(index, std::move(item));
     else if (index >= 0 || has) reload(); // an item appears or goes
 }

@@ -235,7 +235,12 @@ public:
     int itemOfRow(int row) const;
 
 private:
-    bool fill(const db::RowView& row, PlannerItem& item) const;
+    // Field positions of the date, key, position and notes fields in the data set (-1: unknown).
+    struct Columns {
+        int start, key, resource, notes;
+    };
+    Columns columns(const db::Query& q) const;
+    bool fill(const db::RowView& row, const Columns& columns, PlannerItem& item) const;
     void refillRow(int row);
     void onSelected(int index);
 

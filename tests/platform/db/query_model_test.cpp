@@ -6,7 +6,9 @@
 
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace pcp;
@@ -235,6 +237,47 @@ TEST_F(QueryModelTest, ViewAndQueryKeepTheCurrentRowInStepBothWays)
     EXPECT_EQ(view.currentIndex().row(), 0);
     view.setCurrentIndex(proxy.index(3, 0));
     EXPECT_EQ(q.fieldByName(QStringLiteral("id")).asInteger(), 3);
+}
+
+TEST_F(QueryModelTest, AHiddenViewShowsTheCurrentRecordWhenItAppears)
+{
+    db().exec(QStringLiteral("insert into ord select g, 1, g, 'A', '0' from generate_series(7, 2000) g"));
+    q.close();
+    q.open();
+    QueryModel m(&ds);
+    QTreeView view; // as the grids are
+    view.setModel(&m);
+    db::QueryViewLink link(&view, &m);
+    view.resize(400, 300);
+    auto inView = [&view] { return view.viewport()->rect().intersects(view.visualRect(view.currentIndex())); };
+
+    q.setRecNo(1500); // never shown yet
+    EXPECT_EQ(view.currentIndex().row(), 1499);
+    view.show();
+    EXPECT_TRUE(inView());
+
+    // Hidden (a grid on another tab) and scrolled away from the record: when the data set tells
+    // its views to follow again, the view is back on the record as it appears.
+    view.hide();
+    view.verticalScrollBar()->setValue(0);
+    q.disableControls();
+    q.enableControls();
+    view.show();
+    EXPECT_TRUE(inView());
+
+    // Another record and a reopen while hidden.
+    view.hide();
+    q.setRecNo(20);
+    EXPECT_EQ(view.currentIndex().row(), 19);
+    view.show();
+    EXPECT_TRUE(inView());
+    view.hide();
+    q.close();
+    q.open();
+    q.last();
+    view.show();
+    EXPECT_EQ(view.currentIndex().row(), 1999);
+    EXPECT_TRUE(inView());
 }
 
 TEST_F(QueryModelTest, AHundredThousandRowsAreServedWithoutReadingThemAll)

@@ -343,12 +343,14 @@ TEST_F(WeekSourceTest, FollowsTheDataSet)
     EXPECT_EQ(currentSeen, 13);
     EXPECT_EQ(f.planner.item(f.planner.findItem(13)).date, QDate(2026, 3, 6));
 
-    // Reopening rebuilds; deactivating empties.
+    // Reopening rebuilds (filling each item once); deactivating empties.
     q.close();
     EXPECT_EQ(f.planner.itemCount(), 0);
     q.paramByName(QStringLiteral("ate")).setAsInteger(11);
+    filled = 0;
     q.open();
     EXPECT_EQ(f.planner.itemCount(), 2);
+    EXPECT_EQ(filled, 2);
     source.setActive(false);
     EXPECT_EQ(f.planner.itemCount(), 0);
 }
