@@ -3,9 +3,11 @@
 #include "plant.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/scripted_dialogs.h"
+#include "support/spreadsheet_cells.h"
 #include "support/qt_print.h"
 #include "support/test_database.h"
 
+#include "data/utilities.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -568,4 +571,90 @@ TEST_F(ListaTest, CloseCaptionFollowsTheOrderStage)
     EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Reabrir);
     escolheLinha(11);
     for (const Case& c : parciais) EXPECT_EQ(caption(c.id), QString::fromUtf8(c.caption)) << c.id;
+}
+
+// The list's grids exported to both spreadsheet formats: numbers are number cells with the
+// column's grouping and decimals, dates date cells, check boxes the numbers 1 and 0.
+TEST_F(ListaTest, GridsExportTypedCells)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(82, 10, QDate()));
+    test::addOrder(shared(), test::ordem(71, 12, dia));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET quantidade = 1234.5 WHERE id_tabela_pcp = 82"));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_programacao = data_programacao + "
+                                 "INTERVAL '6 hours 30 minutes', data_encerramento = data_programacao "
+                                 "WHERE id_tabela_pcp = 71"));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.parametros SET usa_ordem_producao_generica = 1 WHERE codigo_empresa = 1"));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    QTemporaryDir dir;
+    const QString done = QStringLiteral("Exportação do grid concluída.");
+    auto export_ = [&](ui::GridView* grid, const QString& name) {
+        const QString path = dir.filePath(name);
+        dlg.expectSaveFile(path).expectMessage(ui::MsgType::Information, done);
+        ExportaGridExcel(grid->view());
+        dlg.verify();
+        return path.endsWith(QLatin1String(".xlsx")) ? test::readXlsxCells(path) : test::readXlsCells(path);
+    };
+    struct Expected {
+        const char* ref;
+        test::SheetCell::Kind kind;
+        const char* text;
+        double number;
+        const char* format;
+    };
+    auto check = [](const test::SheetCells& cells, const std::vector<Expected>& expected, const QString& file) {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(file.toStdString() + " " + e.ref);
+            ASSERT_TRUE(cells.contains(QString::fromLatin1(e.ref)));
+            const test::SheetCell& c = cells[QString::fromLatin1(e.ref)];
+            EXPECT_EQ(c.kind, e.kind);
+            if (e.kind == test::SheetCell::Text) EXPECT_EQ(c.text, QString::fromUtf8(e.text));
+            else EXPECT_NEAR(c.number, e.number, 1e-6);
+            EXPECT_EQ(c.format, QString::fromLatin1(e.format));
+        }
+    };
+    const auto N = test::SheetCell::Number;
+    const auto T = test::SheetCell::Text;
+
+    // Generic grid: O.P., Data Abertura, Descrição, Família, Quantidade (",0"), Prioridade, ...
+    t.PageControl1->setCurrentWidget(t.TabGenerica);
+    ASSERT_EQ(ids(), QList<qint64>{82});
+    const std::vector<Expected> generica{
+        {"A1", T, "O.P.", 0, "General"},
+        {"E1", T, "Quantidade", 0, "General"},
+        {"A2", N, "", 82, "General"},
+        {"C2", T, "ORDEM 82", 0, "General"},
+        {"E2", N, "", 1234.5, "#,##0"},
+        {"F2", N, "", 1, "General"},
+    };
+    for (const char* name : {"generica.xlsx", "generica.xls"})
+        check(export_(t.cxGrid1DBTableView1, QString::fromLatin1(name)), generica, QString::fromLatin1(name));
+    // The column's own format wins over the field's.
+    db::QueryModel* m = t.cxGrid1DBTableView1->model();
+    m->setColumnDisplayFormat(m->columnOfField(QStringLiteral("QUANTIDADE")), QStringLiteral(",0.000"));
+    for (const char* name : {"decimais.xlsx", "decimais.xls"})
+        check(export_(t.cxGrid1DBTableView1, QString::fromLatin1(name)), {{"E2", N, "", 1234.5, "#,##0.000"}},
+              QString::fromLatin1(name));
+
+    // Industrialized grid: a check box, O. P., Programação (a date with its time), Descrição, Ent,
+    // Saí, Situação, Insumos, Encerrada (a check box), ... (no shifts in this plant)
+    t.edtDataInicio->setValue(dia);
+    t.edtDataFinal->setValue(dia);
+    escolheLinha(12);
+    ASSERT_EQ(ids(), QList<qint64>{71});
+    const double programacao = 46099 + (6 * 60 + 30) / 1440.0; // 18/03/2026 06:30
+    const std::vector<Expected> industrializados{
+        {"B1", T, "O. P.", 0, "General"},
+        {"C1", T, "Programação", 0, "General"},
+        {"A2", N, "", 0, "0"},
+        {"B2", N, "", 71, "General"},
+        {"C2", N, "", programacao, "dd/mm/yyyy hh:mm:ss"},
+        {"D2", T, "ORDEM 71", 0, "General"},
+        {"E2", N, "", 0, "0"},
+        {"H2", T, "-", 0, "General"},
+        {"I2", N, "", 1, "0"},
+        {"J2", N, "", 0, "0"},
+    };
+    for (const char* name : {"industrializados.xlsx", "industrializados.xls"})
+        check(export_(t.cxGrid2DBBandedTableView1, QString::fromLatin1(name)), industrializados, QString::fromLatin1(name));
 }
