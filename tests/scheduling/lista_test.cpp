@@ -4,6 +4,7 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/scripted_dialogs.h"
 #include "support/spreadsheet_cells.h"
+#include "support/toolbar_check.h"
 #include "support/qt_print.h"
 #include "support/test_database.h"
 
@@ -528,6 +529,42 @@ TEST_F(ListaTest, TextsFollowTheLanguage)
         EXPECT_EQ(t.btnLiberarOP->text(), QString::fromUtf8(c.release));
     }
     EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Fechar);
+}
+
+// Every caption of the tool bar fits its button in every language, buttons side by side; the
+// English list is rendered to a PNG file in the build folder (looked at by eye).
+TEST_F(ListaTest, ToolbarCaptionsFitInEveryLanguage)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(141, 10, dia));
+    // Every button of the list shown, "Gerar Consumo" included.
+    shared().exec(QStringLiteral("INSERT INTO olven.config_olven (id_config_olven, gerar_consumo_teorico) VALUES (1, 1) "
+                                 "ON CONFLICT (id_config_olven) DO UPDATE SET gerar_consumo_teorico = 1"));
+    // Opened in each language, and switched to each language while open.
+    for (int language : {ui::English, ui::Spanish, ui::Portuguese}) {
+        ui::LanguageDispatcher::global().setActiveLanguage(language);
+        TF_ProgramacaoOrdemProducao& t = abre(dia);
+        ASSERT_TRUE(t.btnOPMae->isVisible());
+        ASSERT_TRUE(t.SpeedButton1->isVisible());
+        EXPECT_EQ(test::toolbarFaults(t), QStringList()) << "opened in language " << language;
+    }
+    TF_ProgramacaoOrdemProducao& t = s();
+    for (int language : {ui::English, ui::Spanish, ui::Portuguese, ui::English}) {
+        ui::LanguageDispatcher::global().setActiveLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::toolbarFaults(t), QStringList()) << "switched to language " << language;
+    }
+    EXPECT_EQ(t.btnOPMae->text(), QStringLiteral("N&ew Mother P.O."));
+    // A line of another kind shows other buttons: they fit too.
+    escolheLinha(12);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(t.B_Encerrar->isVisible());
+    EXPECT_EQ(test::toolbarFaults(t), QStringList());
+    escolheLinha(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::toolbarFaults(t), QStringList());
+    EXPECT_TRUE(t.grab().toImage().save(QStringLiteral(PCP_BINARY_DIR "/scheduling_list_en.png")));
+    ui::LanguageDispatcher::global().setActiveLanguage(ui::Portuguese);
 }
 
 TEST_F(ListaTest, CloseCaptionFollowsTheOrderStage)
