@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QRadioButton>
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include "support/toolbar_check.h"
 
 using namespace pcp;
 using test::OrderEditorTest;
@@ -197,6 +200,34 @@ TEST_F(OrderEditorTest, ReclassificationRenamesTheRawMaterialAndItemsTabs)
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_EQ(textoAba(f, f.TabMateriaPrima), QStringLiteral("&Matéria-Prima"));
         EXPECT_EQ(textoAba(f, f.TabItensProduzir), QStringLiteral("I&tens a Produzir"));
+    });
+}
+
+// Ins in the items grid is the grid's "Adiciona", not the window's "Novo" (both are bound to
+// Ins); the captions of the editor's tool bar fit their buttons in every language.
+TEST_F(OrderEditorTest, InsInTheItemsGridAndToolbarCaptions)
+{
+    altera(44, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        ativa(f);
+        f.PageControl1->setCurrentWidget(f.TabItensProduzir);
+        ASSERT_TRUE(f.B_Novo->isEnabled());
+        ASSERT_TRUE(f.AdicionaItem1->isEnabled());
+        QSignalSpy adiciona(f.AdicionaItem1, &QAction::triggered);
+        QSignalSpy novo(f.B_Novo, &QAbstractButton::clicked);
+        QWidget* grid = f.cxGrid1DBBandedTableView1->view();
+        // The grid waits for the items tab's data set; the tab enables it then.
+        f.cxGrid1DBBandedTableView1->setEnabled(true);
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Insert);
+        EXPECT_EQ(adiciona.count(), 1);
+        EXPECT_EQ(novo.count(), 0);
+
+        for (int language : {ui::English, ui::Spanish, ui::Portuguese}) {
+            ui::LanguageDispatcher::global().setActiveLanguage(language);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(test::toolbarFaults(f), QStringList()) << "language " << language;
+        }
     });
 }
 

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -413,6 +415,45 @@ TEST_F(DetailGridTest, ReadOnlyModeLeavesTheScreensOwnDialogsAlone)
     for (const TSavedObject& saved : screen->SavedObjects)
         for (const QObject* o = saved.Component; o; o = o->parent())
             EXPECT_NE(o, sub) << "the dialog's " << saved.Component->objectName().toStdString() << " was taken";
+}
+
+// Ins is the window's "Novo" and an inner grid's "Adiciona": the focused grid's command gets the
+// key, anywhere else the window's does.
+TEST_F(DetailGridTest, InsGoesToTheFocusedGridsCommandElseToTheWindows)
+{
+    QTreeView* view = screen->cxGridItens->view();
+    view->addAction(screen->Adiciona1);
+    screen->grdItens->addAction(screen->Adiciona1);
+    int adiciona = 0;
+    QObject::connect(screen->Adiciona1, &QAction::triggered, screen.get(), [&] { ++adiciona; });
+    QSignalSpy novo(screen->B_Novo, &QAbstractButton::clicked);
+    dlg.expectModal([&](QDialog&) {
+        for (QWidget* grid : {static_cast<QWidget*>(view), static_cast<QWidget*>(screen->grdItens)}) {
+            grid->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Insert);
+        }
+        EXPECT_EQ(adiciona, 2);
+        EXPECT_EQ(novo.count(), 0);
+
+        typeName(QStringLiteral("TERCEIRO"));
+        QTest::keyClick(screen->edtNome, Qt::Key_Insert); // saves and starts the next record
+        EXPECT_EQ(novo.count(), 1);
+        EXPECT_EQ(adiciona, 2);
+        EXPECT_EQ(table->state(), db::Query::State::Insert);
+
+        // A disabled grid command leaves the key to the window.
+        screen->Adiciona1->setEnabled(false);
+        typeName(QStringLiteral("QUARTO"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Insert);
+        EXPECT_EQ(novo.count(), 2);
+        EXPECT_EQ(adiciona, 2);
+        dlg.expectMessage(ui::MsgType::Confirmation, kIds1, ui::mrNo);
+        screen->B_Sair->click();
+    });
+    screen->NovoRegistro(table.get());
+    EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO", "QUARTO"}));
 }
 
 TEST_F(DetailGridTest, EditingAfterAReadOnlyOpeningGivesTheCommandsBack)
