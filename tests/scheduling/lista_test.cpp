@@ -13,6 +13,7 @@
 #include "platform/ui/language.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -418,7 +419,10 @@ TEST_F(ListaTest, DraggingAnItemReschedulesItsOrder)
 
     EXPECT_EQ(dataNoBanco(91), dia.addDays(3));
     EXPECT_EQ(item(91)->date, dia.addDays(3));
-    EXPECT_EQ(item(91)->position, 2) << "after the two other orders of that day";
+    // Where the refresh puts it: the other order of the line that day has a higher number (the
+    // order of another line is no row of this list).
+    EXPECT_EQ(item(91)->position, 0);
+    EXPECT_EQ(item(92)->position, 1);
     EXPECT_FALSE(t.MainTable->updatesPending());
     EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
     EXPECT_TRUE(dlg.messages().empty());
@@ -433,6 +437,42 @@ TEST_F(ListaTest, DraggingAnItemReschedulesItsOrder)
     EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).asDateTime().date(), dia.addDays(3));
     EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
     EXPECT_FALSE(t.MainTable->updatesPending());
+}
+
+// A moved order stands where the next refresh will show it, on its new day and on the old one:
+// what the planner shows after the drop is what stays.
+TEST_F(ListaTest, MovedOrderStandsWhereTheRefreshPutsIt)
+{
+    const QDate a(2026, 3, 18), b(2026, 3, 20);
+    test::addOrder(shared(), test::ordem(156, 10, a, 1));
+    test::addOrder(shared(), test::ordem(151, 10, a, 2));
+    test::addOrder(shared(), test::ordem(152, 10, b, 1));
+    test::addOrder(shared(), test::ordem(153, 10, b, 3));
+    for (qint64 id = 160; id < 168; ++id) test::addOrder(shared(), test::ordem(id, 11, b)); // another line
+    test::addMother(shared(), 9, 10, b);
+    TF_ProgramacaoOrdemProducao& t = abre(a);
+    auto posicoes = [&] {
+        QMap<qint64, QPair<QDate, int>> out;
+        for (const ui::PlannerItem& it : t.DBPlanner2->items()) out.insert(it.key.toLongLong(), {it.date, it.position});
+        return out;
+    };
+    using P = QPair<QDate, int>;
+    EXPECT_EQ(posicoes(), (QMap<qint64, P>{{156, {a, 0}}, {151, {a, 1}}, {9, {b, 0}}, {152, {b, 1}}, {153, {b, 2}}}));
+
+    // Dropped in the tenth row of the 20th: it goes between the orders of priority 1 and 3.
+    ASSERT_TRUE(t.DBPlanner2->moveItem(itemIndex(156), b, 9));
+    EXPECT_EQ(dataNoBanco(156), b);
+    const QMap<qint64, P> depois{{151, {a, 0}}, {9, {b, 0}}, {152, {b, 1}}, {156, {b, 2}}, {153, {b, 3}}};
+    EXPECT_EQ(posicoes(), depois);
+    t.B_LocalizaClick();
+    EXPECT_EQ(posicoes(), depois) << "the refresh shows the same";
+
+    // A second move within the day, to the top: the priorities decide again.
+    ASSERT_TRUE(t.DBPlanner2->moveItem(itemIndex(153), b, 0));
+    EXPECT_EQ(posicoes(), depois);
+    t.B_LocalizaClick();
+    EXPECT_EQ(posicoes(), depois);
+    EXPECT_TRUE(dlg.messages().empty());
 }
 
 TEST_F(ListaTest, PlannerSelectionOpensAndFollowsTheRefresh)
