@@ -287,12 +287,14 @@ TEST_F(OrderEditorTest, LineExitChecks)
         campo(f, "ID_LINHA_PRODUCAO").setAsInteger(8);
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha desativada!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
         EXPECT_TRUE(campo(f, "ID_LINHA_PRODUCAO").isNull());
         EXPECT_TRUE(campo(f, "DESCRICAO_LINHA").isNull());
 
         campo(f, "ID_LINHA_PRODUCAO").setAsInteger(21); // of a company the planner may not use
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha não Cadastrada no  Sistema!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
 
         // Another line of the user, chosen in the search: its settings come into the row, the
         // priority follows its orders.
@@ -329,6 +331,7 @@ TEST_F(OrderEditorTest, ReceptionExitCheck)
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Ordem de Recebimento não cadastrada ou não pertence a "
                                                                "Empresa da Ordem de Produção!"));
         digita(f, f.DBEditRecepcaoProdiuto, QStringLiteral("3"));
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
         EXPECT_TRUE(campo(f, "NOME_FORNECEDOR").isNull());
         EXPECT_NE(QApplication::focusWidget(), f.DBEditRecepcaoProdiuto) << "the focus moves on";
         dlg.answerNext(ui::mrNo);
@@ -632,6 +635,7 @@ TEST_F(OrderEditorTest, FamilySearch)
         dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir "
                                                              "para localizar uma Famíla"));
         f.b_familia->click();
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral(".:: Advertência ::."));
         dlg.answerNext(ui::mrNo);
     });
     // F3 does nothing while the search button is disabled.
