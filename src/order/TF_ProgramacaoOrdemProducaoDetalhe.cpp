@@ -1419,6 +1419,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
     for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual, grdSobras,
                             cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
+        g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
     }
