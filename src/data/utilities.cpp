@@ -3,6 +3,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/spreadsheet_writer.h"
+#include "platform/ui/toolbar.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -388,6 +389,8 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString&
 void OrganizaBotoes(QWidget* toolbar)
 {
     if (!toolbar) return;
+    // Buttons first take the width their caption needs in the active language.
+    if (auto* bar = qobject_cast<ui::ToolBar*>(toolbar)) bar->fitButtons();
     const QList<QWidget*> children = toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     // Tags run from 0 to the number of children less one, and further up to the highest tag
     // given, so that a button tagged beyond the child count is placed too.

@@ -38,6 +38,18 @@ bool isMenuItem(const QAction* a)
         && !name.startsWith(QLatin1String("_q_"));
 }
 
+// True when `o` belongs to another window inside the screen: a dialog the screen owns (an item
+// editor, a weighing dialog) rather than the screen's own controls. Popup menus are no such window.
+bool inOwnedWindow(const QObject* o, const QWidget* screen)
+{
+    for (const QObject* p = o; p && p != screen; p = p->parent()) {
+        if (!p->isWidgetType()) continue;
+        const auto* w = static_cast<const QWidget*>(p);
+        if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : ui::Screen(parent)
@@ -391,6 +403,8 @@ void TF_DetailGrid5::FormActivate()
     SavedObjects.push_back(std::move(form));
     OnShow = nullptr;
     for (QObject* o : findChildren<QObject*>()) {
+        // The screen's own dialogs keep their commands: they have their own rules.
+        if (inOwnedWindow(o, this)) continue;
         TSavedObject s;
         s.Component = o;
         if (auto* b = qobject_cast<ui::ToolButton*>(o)) {

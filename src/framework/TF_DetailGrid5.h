@@ -15,7 +15,8 @@
 // Read-only mode: after AlteraRegistro for a user without update permission, the first
 // activation disables every speed button (ui::ToolButton) but B_Sair, every named menu item but
 // Sair1 and makes every grid read-only, remembering their states; the next entry operation that
-// edits gives them back.
+// edits gives them back. Dialogs the screen owns (child windows such as the item editors) are not
+// the screen's controls: they keep their own buttons, Esc and grids.
 
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"

@@ -1419,6 +1419,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
     for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual, grdSobras,
                             cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
+        g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
     }
@@ -1683,8 +1684,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::DBEdit6Exit(QWidget*)
         const bool achou = r.rowCount() > 0;
         auto col = [&](const char* name) { return r.value(0, r.columnIndex(QString::fromLatin1(name))); };
         if (!achou || numero(col("ATIVA")) != 1) {
-            ui::MessageDlg(achou ? QStringLiteral("Linha desativada!") : QStringLiteral("Linha não Cadastrada no  Sistema!"),
-                           ui::MsgType::Warning, ui::Button::Ok);
+            ui::MessageBox(achou ? QStringLiteral("Linha desativada!") : QStringLiteral("Linha não Cadastrada no  Sistema!"),
+                           QStringLiteral("Atenção"), ui::MsgType::Warning, ui::Button::Ok);
             campo(QStringLiteral("ID_LINHA_PRODUCAO")).clear();
             campo(QStringLiteral("DESCRICAO_LINHA")).clear();
             aborta(DBEdit6);
@@ -1782,8 +1783,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::DBEditRecepcaoProdiutoExit(QWidget*)
         {{QStringLiteral("id_recepcao_produto"), valor(QStringLiteral("ID_RECEPCAO_PRODUTO"))},
          {QStringLiteral("codigo_empresa"), valor(QStringLiteral("CODIGO_EMPRESA"))}});
     if (nome.isNull()) {
-        ui::MessageDlg(QStringLiteral("Ordem de Recebimento não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
-                       ui::MsgType::Warning, ui::Button::Ok);
+        ui::MessageBox(QStringLiteral("Ordem de Recebimento não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
+                       QStringLiteral("Atenção"), ui::MsgType::Warning, ui::Button::Ok);
         campo(QStringLiteral("NOME_FORNECEDOR")).clear();
         return;
     }
@@ -1818,9 +1819,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::b_familiaClick()
         QStringLiteral("SELECT COUNT(*) FROM OLVEN_PCP.ITEM_TABELA_PCP WHERE ID_TABELA_PCP = :id_tabela_pcp"),
         {{QStringLiteral("id_tabela_pcp"), valor(QStringLiteral("ID_TABELA_PCP"))}});
     if (numero(itens) > 0 && !valor(QStringLiteral("CODIGO_FAMILIA")).isNullOrEmpty()) {
-        ui::MessageDlg(QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir para localizar uma "
+        ui::MessageBox(QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir para localizar uma "
                                       "Famíla"),
-                       ui::MsgType::Error, ui::Button::Ok);
+                       QStringLiteral(".:: Advertência ::."), ui::MsgType::Error, ui::Button::Ok);
         throw ui::Abort();
     }
     const QString tipo = texto(QStringLiteral("TIPO_PROCESSO"));

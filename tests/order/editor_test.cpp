@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QRadioButton>
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include "support/toolbar_check.h"
 
 using namespace pcp;
 using test::OrderEditorTest;
@@ -200,6 +203,34 @@ TEST_F(OrderEditorTest, ReclassificationRenamesTheRawMaterialAndItemsTabs)
     });
 }
 
+// Ins in the items grid is the grid's "Adiciona", not the window's "Novo" (both are bound to
+// Ins); the captions of the editor's tool bar fit their buttons in every language.
+TEST_F(OrderEditorTest, InsInTheItemsGridAndToolbarCaptions)
+{
+    altera(44, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        ativa(f);
+        f.PageControl1->setCurrentWidget(f.TabItensProduzir);
+        ASSERT_TRUE(f.B_Novo->isEnabled());
+        ASSERT_TRUE(f.AdicionaItem1->isEnabled());
+        QSignalSpy adiciona(f.AdicionaItem1, &QAction::triggered);
+        QSignalSpy novo(f.B_Novo, &QAbstractButton::clicked);
+        QWidget* grid = f.cxGrid1DBBandedTableView1->view();
+        // The grid waits for the items tab's data set; the tab enables it then.
+        f.cxGrid1DBBandedTableView1->setEnabled(true);
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Insert);
+        EXPECT_EQ(adiciona.count(), 1);
+        EXPECT_EQ(novo.count(), 0);
+
+        for (int language : {ui::English, ui::Spanish, ui::Portuguese}) {
+            ui::LanguageDispatcher::global().setActiveLanguage(language);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(test::toolbarFaults(f), QStringList()) << "language " << language;
+        }
+    });
+}
+
 // The editor on demo orders rendered to PNG files in the build folder (looked at by eye).
 TEST_F(OrderEditorTest, Screenshots)
 {
@@ -256,12 +287,14 @@ TEST_F(OrderEditorTest, LineExitChecks)
         campo(f, "ID_LINHA_PRODUCAO").setAsInteger(8);
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha desativada!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
         EXPECT_TRUE(campo(f, "ID_LINHA_PRODUCAO").isNull());
         EXPECT_TRUE(campo(f, "DESCRICAO_LINHA").isNull());
 
         campo(f, "ID_LINHA_PRODUCAO").setAsInteger(21); // of a company the planner may not use
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Linha não Cadastrada no  Sistema!"));
         EXPECT_THROW(f.DBEdit6Exit(f.DBEdit6), ui::Abort);
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
 
         // Another line of the user, chosen in the search: its settings come into the row, the
         // priority follows its orders.
@@ -298,6 +331,7 @@ TEST_F(OrderEditorTest, ReceptionExitCheck)
         dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Ordem de Recebimento não cadastrada ou não pertence a "
                                                                "Empresa da Ordem de Produção!"));
         digita(f, f.DBEditRecepcaoProdiuto, QStringLiteral("3"));
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral("Atenção"));
         EXPECT_TRUE(campo(f, "NOME_FORNECEDOR").isNull());
         EXPECT_NE(QApplication::focusWidget(), f.DBEditRecepcaoProdiuto) << "the focus moves on";
         dlg.answerNext(ui::mrNo);
@@ -601,6 +635,7 @@ TEST_F(OrderEditorTest, FamilySearch)
         dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Operação não valida ! Exclua os dados dos Itens a produzir "
                                                              "para localizar uma Famíla"));
         f.b_familia->click();
+        EXPECT_EQ(dlg.messages().back().caption, QStringLiteral(".:: Advertência ::."));
         dlg.answerNext(ui::mrNo);
     });
     // F3 does nothing while the search button is disabled.

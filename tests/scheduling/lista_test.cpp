@@ -3,16 +3,21 @@
 #include "plant.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/scripted_dialogs.h"
+#include "support/spreadsheet_cells.h"
+#include "support/toolbar_check.h"
 #include "support/qt_print.h"
 #include "support/test_database.h"
 
+#include "data/utilities.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -414,7 +419,10 @@ TEST_F(ListaTest, DraggingAnItemReschedulesItsOrder)
 
     EXPECT_EQ(dataNoBanco(91), dia.addDays(3));
     EXPECT_EQ(item(91)->date, dia.addDays(3));
-    EXPECT_EQ(item(91)->position, 2) << "after the two other orders of that day";
+    // Where the refresh puts it: the other order of the line that day has a higher number (the
+    // order of another line is no row of this list).
+    EXPECT_EQ(item(91)->position, 0);
+    EXPECT_EQ(item(92)->position, 1);
     EXPECT_FALSE(t.MainTable->updatesPending());
     EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
     EXPECT_TRUE(dlg.messages().empty());
@@ -429,6 +437,42 @@ TEST_F(ListaTest, DraggingAnItemReschedulesItsOrder)
     EXPECT_EQ(t.MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).asDateTime().date(), dia.addDays(3));
     EXPECT_EQ(t.MainTable->state(), db::Query::State::Browse);
     EXPECT_FALSE(t.MainTable->updatesPending());
+}
+
+// A moved order stands where the next refresh will show it, on its new day and on the old one:
+// what the planner shows after the drop is what stays.
+TEST_F(ListaTest, MovedOrderStandsWhereTheRefreshPutsIt)
+{
+    const QDate a(2026, 3, 18), b(2026, 3, 20);
+    test::addOrder(shared(), test::ordem(156, 10, a, 1));
+    test::addOrder(shared(), test::ordem(151, 10, a, 2));
+    test::addOrder(shared(), test::ordem(152, 10, b, 1));
+    test::addOrder(shared(), test::ordem(153, 10, b, 3));
+    for (qint64 id = 160; id < 168; ++id) test::addOrder(shared(), test::ordem(id, 11, b)); // another line
+    test::addMother(shared(), 9, 10, b);
+    TF_ProgramacaoOrdemProducao& t = abre(a);
+    auto posicoes = [&] {
+        QMap<qint64, QPair<QDate, int>> out;
+        for (const ui::PlannerItem& it : t.DBPlanner2->items()) out.insert(it.key.toLongLong(), {it.date, it.position});
+        return out;
+    };
+    using P = QPair<QDate, int>;
+    EXPECT_EQ(posicoes(), (QMap<qint64, P>{{156, {a, 0}}, {151, {a, 1}}, {9, {b, 0}}, {152, {b, 1}}, {153, {b, 2}}}));
+
+    // Dropped in the tenth row of the 20th: it goes between the orders of priority 1 and 3.
+    ASSERT_TRUE(t.DBPlanner2->moveItem(itemIndex(156), b, 9));
+    EXPECT_EQ(dataNoBanco(156), b);
+    const QMap<qint64, P> depois{{151, {a, 0}}, {9, {b, 0}}, {152, {b, 1}}, {156, {b, 2}}, {153, {b, 3}}};
+    EXPECT_EQ(posicoes(), depois);
+    t.B_LocalizaClick();
+    EXPECT_EQ(posicoes(), depois) << "the refresh shows the same";
+
+    // A second move within the day, to the top: the priorities decide again.
+    ASSERT_TRUE(t.DBPlanner2->moveItem(itemIndex(153), b, 0));
+    EXPECT_EQ(posicoes(), depois);
+    t.B_LocalizaClick();
+    EXPECT_EQ(posicoes(), depois);
+    EXPECT_TRUE(dlg.messages().empty());
 }
 
 TEST_F(ListaTest, PlannerSelectionOpensAndFollowsTheRefresh)
@@ -527,6 +571,42 @@ TEST_F(ListaTest, TextsFollowTheLanguage)
     EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Fechar);
 }
 
+// Every caption of the tool bar fits its button in every language, buttons side by side; the
+// English list is rendered to a PNG file in the build folder (looked at by eye).
+TEST_F(ListaTest, ToolbarCaptionsFitInEveryLanguage)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(141, 10, dia));
+    // Every button of the list shown, "Gerar Consumo" included.
+    shared().exec(QStringLiteral("INSERT INTO olven.config_olven (id_config_olven, gerar_consumo_teorico) VALUES (1, 1) "
+                                 "ON CONFLICT (id_config_olven) DO UPDATE SET gerar_consumo_teorico = 1"));
+    // Opened in each language, and switched to each language while open.
+    for (int language : {ui::English, ui::Spanish, ui::Portuguese}) {
+        ui::LanguageDispatcher::global().setActiveLanguage(language);
+        TF_ProgramacaoOrdemProducao& t = abre(dia);
+        ASSERT_TRUE(t.btnOPMae->isVisible());
+        ASSERT_TRUE(t.SpeedButton1->isVisible());
+        EXPECT_EQ(test::toolbarFaults(t), QStringList()) << "opened in language " << language;
+    }
+    TF_ProgramacaoOrdemProducao& t = s();
+    for (int language : {ui::English, ui::Spanish, ui::Portuguese, ui::English}) {
+        ui::LanguageDispatcher::global().setActiveLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::toolbarFaults(t), QStringList()) << "switched to language " << language;
+    }
+    EXPECT_EQ(t.btnOPMae->text(), QStringLiteral("N&ew Mother P.O."));
+    // A line of another kind shows other buttons: they fit too.
+    escolheLinha(12);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(t.B_Encerrar->isVisible());
+    EXPECT_EQ(test::toolbarFaults(t), QStringList());
+    escolheLinha(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::toolbarFaults(t), QStringList());
+    EXPECT_TRUE(t.grab().toImage().save(QStringLiteral(PCP_BINARY_DIR "/scheduling_list_en.png")));
+    ui::LanguageDispatcher::global().setActiveLanguage(ui::Portuguese);
+}
+
 TEST_F(ListaTest, CloseCaptionFollowsTheOrderStage)
 {
     const QDate dia(2026, 3, 18);
@@ -568,4 +648,90 @@ TEST_F(ListaTest, CloseCaptionFollowsTheOrderStage)
     EXPECT_EQ(t.estadoBotaoFechar(), TF_ProgramacaoOrdemProducao::EstadoFechar::Reabrir);
     escolheLinha(11);
     for (const Case& c : parciais) EXPECT_EQ(caption(c.id), QString::fromUtf8(c.caption)) << c.id;
+}
+
+// The list's grids exported to both spreadsheet formats: numbers are number cells with the
+// column's grouping and decimals, dates date cells, check boxes the numbers 1 and 0.
+TEST_F(ListaTest, GridsExportTypedCells)
+{
+    const QDate dia(2026, 3, 18);
+    test::addOrder(shared(), test::ordem(82, 10, QDate()));
+    test::addOrder(shared(), test::ordem(71, 12, dia));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET quantidade = 1234.5 WHERE id_tabela_pcp = 82"));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_programacao = data_programacao + "
+                                 "INTERVAL '6 hours 30 minutes', data_encerramento = data_programacao "
+                                 "WHERE id_tabela_pcp = 71"));
+    shared().exec(QStringLiteral("UPDATE olven_pcp.parametros SET usa_ordem_producao_generica = 1 WHERE codigo_empresa = 1"));
+    TF_ProgramacaoOrdemProducao& t = abre(dia);
+    QTemporaryDir dir;
+    const QString done = QStringLiteral("Exportação do grid concluída.");
+    auto export_ = [&](ui::GridView* grid, const QString& name) {
+        const QString path = dir.filePath(name);
+        dlg.expectSaveFile(path).expectMessage(ui::MsgType::Information, done);
+        ExportaGridExcel(grid->view());
+        dlg.verify();
+        return path.endsWith(QLatin1String(".xlsx")) ? test::readXlsxCells(path) : test::readXlsCells(path);
+    };
+    struct Expected {
+        const char* ref;
+        test::SheetCell::Kind kind;
+        const char* text;
+        double number;
+        const char* format;
+    };
+    auto check = [](const test::SheetCells& cells, const std::vector<Expected>& expected, const QString& file) {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(file.toStdString() + " " + e.ref);
+            ASSERT_TRUE(cells.contains(QString::fromLatin1(e.ref)));
+            const test::SheetCell& c = cells[QString::fromLatin1(e.ref)];
+            EXPECT_EQ(c.kind, e.kind);
+            if (e.kind == test::SheetCell::Text) EXPECT_EQ(c.text, QString::fromUtf8(e.text));
+            else EXPECT_NEAR(c.number, e.number, 1e-6);
+            EXPECT_EQ(c.format, QString::fromLatin1(e.format));
+        }
+    };
+    const auto N = test::SheetCell::Number;
+    const auto T = test::SheetCell::Text;
+
+    // Generic grid: O.P., Data Abertura, Descrição, Família, Quantidade (",0"), Prioridade, ...
+    t.PageControl1->setCurrentWidget(t.TabGenerica);
+    ASSERT_EQ(ids(), QList<qint64>{82});
+    const std::vector<Expected> generica{
+        {"A1", T, "O.P.", 0, "General"},
+        {"E1", T, "Quantidade", 0, "General"},
+        {"A2", N, "", 82, "General"},
+        {"C2", T, "ORDEM 82", 0, "General"},
+        {"E2", N, "", 1234.5, "#,##0"},
+        {"F2", N, "", 1, "General"},
+    };
+    for (const char* name : {"generica.xlsx", "generica.xls"})
+        check(export_(t.cxGrid1DBTableView1, QString::fromLatin1(name)), generica, QString::fromLatin1(name));
+    // The column's own format wins over the field's.
+    db::QueryModel* m = t.cxGrid1DBTableView1->model();
+    m->setColumnDisplayFormat(m->columnOfField(QStringLiteral("QUANTIDADE")), QStringLiteral(",0.000"));
+    for (const char* name : {"decimais.xlsx", "decimais.xls"})
+        check(export_(t.cxGrid1DBTableView1, QString::fromLatin1(name)), {{"E2", N, "", 1234.5, "#,##0.000"}},
+              QString::fromLatin1(name));
+
+    // Industrialized grid: a check box, O. P., Programação (a date with its time), Descrição, Ent,
+    // Saí, Situação, Insumos, Encerrada (a check box), ... (no shifts in this plant)
+    t.edtDataInicio->setValue(dia);
+    t.edtDataFinal->setValue(dia);
+    escolheLinha(12);
+    ASSERT_EQ(ids(), QList<qint64>{71});
+    const double programacao = 46099 + (6 * 60 + 30) / 1440.0; // 18/03/2026 06:30
+    const std::vector<Expected> industrializados{
+        {"B1", T, "O. P.", 0, "General"},
+        {"C1", T, "Programação", 0, "General"},
+        {"A2", N, "", 0, "0"},
+        {"B2", N, "", 71, "General"},
+        {"C2", N, "", programacao, "dd/mm/yyyy hh:mm:ss"},
+        {"D2", T, "ORDEM 71", 0, "General"},
+        {"E2", N, "", 0, "0"},
+        {"H2", T, "-", 0, "General"},
+        {"I2", N, "", 1, "0"},
+        {"J2", N, "", 0, "0"},
+    };
+    for (const char* name : {"industrializados.xlsx", "industrializados.xls"})
+        check(export_(t.cxGrid2DBBandedTableView1, QString::fromLatin1(name)), industrializados, QString::fromLatin1(name));
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <iterator>
 
 namespace pcp::ui {
 
@@ -58,6 +59,49 @@ void GridLocalizer::clear()
     texts_.clear();
     current_ = -1;
     active_ = false;
+}
+
+namespace {
+
+struct BuiltIn {
+    const char* id;
+    const char* text;
+};
+
+const BuiltIn& builtIn(GridText t)
+{
+    static const BuiltIn texts[] = {
+        {"scxGridGroupByBoxCaption", "Drag a column header here to group by that column"},
+        {"scxGridNoDataInfoText", "<No data to display>"},
+        {"cxSGridGroupByThisField", "Group By This Field"},
+        {"cxSGridRemoveThisGroupItem", "Remove from grouping"},
+        {"cxSGridGroupByBox", "Group By Box"},
+        {"cxSGridShowFooter", "Footer"},
+        {"cxSGridBestFit", "Best Fit"},
+        {"cxSGridBestFitAllColumns", "Best Fit (all columns)"},
+        {"cxSGridFullExpand", "Full Expand"},
+        {"cxSGridFullCollapse", "Full Collapse"},
+        {"cxSGridNone", "None"},
+        {"cxSGridSumMenuItem", "Sum"},
+        {"cxSGridMinMenuItem", "Min"},
+        {"cxSGridMaxMenuItem", "Max"},
+        {"cxSGridCountMenuItem", "Count"},
+        {"cxSGridAvgMenuItem", "Average"},
+    };
+    static_assert(std::size(texts) == size_t(GridText::SummaryAverage) + 1);
+    return texts[size_t(t)];
+}
+
+} // namespace
+
+QString gridTextId(GridText text)
+{
+    return QString::fromLatin1(builtIn(text).id);
+}
+
+QString gridText(GridText text)
+{
+    return GridLocalizer::instance().text(gridTextId(text), QString::fromLatin1(builtIn(text).text));
 }
 
 QString GridLocalizer::text(const QString& id, const QString& builtIn) const

@@ -10,6 +10,31 @@
 
 namespace pcp::ui {
 
+// The built-in texts of the grids. Each is asked of the localizer under the identifier the
+// translation files use for it; without a translation the grid shows the English built-in.
+enum class GridText {
+    GroupByBoxHint,     // the empty group-by box
+    NoData,             // a grid without rows
+    GroupByThisField,   // column menu
+    RemoveFromGrouping,
+    GroupByBox,
+    Footer,
+    BestFit,
+    BestFitAllColumns,
+    FullExpand,
+    FullCollapse,
+    SummaryNone,        // footer menu
+    SummarySum,
+    SummaryMin,
+    SummaryMax,
+    SummaryCount,
+    SummaryAverage,
+};
+// The identifier of a text in the translation file ("scxGridNoDataInfoText").
+QString gridTextId(GridText text);
+// The text in the localizer's language, else the built-in one.
+QString gridText(GridText text);
+
 class GridLocalizer {
 public:
     static GridLocalizer& instance();

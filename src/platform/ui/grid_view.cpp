@@ -2,12 +2,17 @@
 
 #include "platform/db/phase_clock.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/grid_localizer.h"
 #include "platform/ui/guard.h"
 
+#include <QActionGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QFont>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -311,6 +316,27 @@ void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     QHeaderView::paintSection(painter, QRect(rect.x(), rect.bottom() - bottom + 1, rect.width(), bottom), logicalIndex);
 }
 
+void BandedHeader::mousePressEvent(QMouseEvent* e)
+{
+    pressedSection_ = e->button() == Qt::LeftButton ? logicalIndexAt(e->position().toPoint()) : -1;
+    pressedVisual_ = pressedSection_ >= 0 ? visualIndex(pressedSection_) : -1;
+    QHeaderView::mousePressEvent(e);
+}
+
+void BandedHeader::mouseReleaseEvent(QMouseEvent* e)
+{
+    const int section = pressedSection_, visual = pressedVisual_;
+    pressedSection_ = -1;
+    const bool dropped = section >= 0 && e->button() == Qt::LeftButton
+                         && !viewport()->rect().contains(e->position().toPoint()) && dropTarget
+                         && dropTarget(e->globalPosition().toPoint());
+    QHeaderView::mouseReleaseEvent(e);
+    if (!dropped) return;
+    // Taken elsewhere: the column keeps its place among the others.
+    if (visualIndex(section) != visual) moveSection(visualIndex(section), visual);
+    Q_EMIT droppedOutside(section);
+}
+
 void BandedHeader::paintEvent(QPaintEvent* e)
 {
     QHeaderView::paintEvent(e);
@@ -345,6 +371,15 @@ public:
     explicit GridTreeView(QWidget* parent) : QTreeView(parent) {}
 
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTreeView::paintEvent(e);
+        if (model() && model()->rowCount() > 0) return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        p.drawText(viewport()->rect().adjusted(4, 8, -4, 0), Qt::AlignHCenter | Qt::AlignTop, GridView::noDataText());
+    }
+
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* groups = qobject_cast<const GroupProxyModel*>(index.model());
@@ -514,6 +549,18 @@ protected:
         }
     }
 
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        QTreeView* v = grid_->view();
+        QHeaderView* h = v->header();
+        const int offset = v->viewport()->mapTo(grid_, QPoint(0, 0)).x() - x();
+        const int column = h->logicalIndexAt(e->pos().x() - offset);
+        if (column < 0) return;
+        QMenu* menu = grid_->createFooterMenu(column, this);
+        menu->exec(e->globalPos());
+        delete menu;
+    }
+
 private:
     db::Variant compute(const GridView::FooterItem& item) const
     {
@@ -584,11 +631,26 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     setFocusProxy(view_);
     footer_ = new GridFooter(this);
     footer_->hide();
+    box_ = new GroupByBox(this);
+    box_->hide();
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    l->addWidget(box_);
     l->addWidget(view_);
     l->addWidget(footer_);
+    // A column header let go over the group-by box groups by that column.
+    header_->dropTarget = [this](const QPoint& globalPos) { return overGroupByBox(globalPos); };
+    ui::connect(header_, &BandedHeader::droppedOutside, this, [this](int column) {
+        setGroupColumn(column);
+        expandAll();
+    });
+    header_->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui::connect(header_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = createColumnMenu(header_->logicalIndexAt(pos), this);
+        menu->exec(header_->viewport()->mapToGlobal(pos));
+        delete menu;
+    });
     auto repaintFooter = [this] { footer_->update(); };
     connect(header_, &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(header_, &QHeaderView::sectionMoved, footer_, repaintFooter);
@@ -692,6 +754,7 @@ void GridView::setGroupColumn(int column, bool hideColumn)
         hiddenForGrouping_ = true;
     }
     rebindView();
+    box_->update();
 }
 
 void GridView::expandAll()
@@ -835,6 +898,174 @@ void GridView::selectNextColumn()
 QModelIndex GridView::viewIndex(int queryRow, int column) const
 {
     return link_ ? link_->viewIndexOfRow(queryRow, column) : QModelIndex();
+}
+
+// ---- group-by box, menus, empty text ----------------------------------------------------------
+
+void GridView::setGroupByBoxVisible(bool on)
+{
+    box_->setVisible(on);
+}
+
+bool GridView::isGroupByBoxVisible() const
+{
+    return !box_->isHidden();
+}
+
+bool GridView::overGroupByBox(const QPoint& globalPos) const
+{
+    return box_->isVisible() && box_->rect().contains(box_->mapFromGlobal(globalPos));
+}
+
+QString GridView::noDataText()
+{
+    return gridText(GridText::NoData);
+}
+
+QMenu* GridView::createColumnMenu(int column, QWidget* parent)
+{
+    auto* m = new QMenu(parent);
+    m->setObjectName(QStringLiteral("GridColumnMenu"));
+    const bool hasColumn = model_ && column >= 0 && column < model_->columnCount();
+    if (hasColumn && column != groupColumn_)
+        ui::connect(m->addAction(gridText(GridText::GroupByThisField)), &QAction::triggered, this, [this, column] {
+            setGroupColumn(column);
+            expandAll();
+        });
+    if (groupColumn_ >= 0)
+        ui::connect(m->addAction(gridText(GridText::RemoveFromGrouping)), &QAction::triggered, this,
+                    [this] { setGroupColumn(-1); });
+    QAction* box = m->addAction(gridText(GridText::GroupByBox));
+    box->setCheckable(true);
+    box->setChecked(isGroupByBoxVisible());
+    ui::connect(box, &QAction::triggered, this, [this](bool on) { setGroupByBoxVisible(on); });
+    if (!footerItems_.empty()) {
+        QAction* footer = m->addAction(gridText(GridText::Footer));
+        footer->setCheckable(true);
+        footer->setChecked(isFooterVisible());
+        ui::connect(footer, &QAction::triggered, this, [this](bool on) { setFooterVisible(on); });
+    }
+    m->addSeparator();
+    if (hasColumn)
+        ui::connect(m->addAction(gridText(GridText::BestFit)), &QAction::triggered, this,
+                    [this, column] { view_->resizeColumnToContents(column); });
+    ui::connect(m->addAction(gridText(GridText::BestFitAllColumns)), &QAction::triggered, this, [this] {
+        for (int c = 0; c < header_->count(); ++c)
+            if (!header_->isSectionHidden(c)) view_->resizeColumnToContents(c);
+    });
+    if (groupColumn_ >= 0) {
+        m->addSeparator();
+        ui::connect(m->addAction(gridText(GridText::FullExpand)), &QAction::triggered, this, [this] { expandAll(); });
+        ui::connect(m->addAction(gridText(GridText::FullCollapse)), &QAction::triggered, this, [this] { collapseAll(); });
+    }
+    return m;
+}
+
+QMenu* GridView::createFooterMenu(int column, QWidget* parent)
+{
+    auto* m = new QMenu(parent);
+    m->setObjectName(QStringLiteral("GridFooterMenu"));
+    std::optional<Summary> current;
+    for (const FooterItem& f : footerItems_)
+        if (f.column == column) current = f.kind;
+    const db::Field* field = model_ ? model_->fieldOf(column) : nullptr;
+    const bool numeric = field && (field->dataType() == db::Variant::Type::Integer
+                                   || field->dataType() == db::Variant::Type::Decimal);
+    auto* group = new QActionGroup(m);
+    auto item = [&](GridText text, std::optional<Summary> kind, bool enabled) {
+        QAction* a = m->addAction(gridText(text));
+        a->setCheckable(true);
+        a->setChecked(current == kind);
+        a->setEnabled(enabled);
+        group->addAction(a);
+        ui::connect(a, &QAction::triggered, this, [this, column, kind] { setFooterSummary(column, kind); });
+    };
+    item(GridText::SummaryNone, std::nullopt, true);
+    item(GridText::SummarySum, Summary::Sum, numeric);
+    item(GridText::SummaryMin, Summary::Min, true);
+    item(GridText::SummaryMax, Summary::Max, true);
+    item(GridText::SummaryCount, Summary::Count, true);
+    item(GridText::SummaryAverage, Summary::Average, numeric);
+    return m;
+}
+
+void GridView::setFooterSummary(int column, std::optional<Summary> kind)
+{
+    auto it = std::find_if(footerItems_.begin(), footerItems_.end(), [column](const FooterItem& f) { return f.column == column; });
+    if (it != footerItems_.end()) {
+        // A screen's format (",0.000", "Total:,0") stays with the kind it was made for.
+        if (kind && it->kind == *kind) return;
+        footerItems_.erase(it);
+    }
+    if (kind) footerItems_.push_back({column, *kind, QString()});
+    footerChanged();
+}
+
+// ---- GroupByBox -------------------------------------------------------------------------------
+
+GroupByBox::GroupByBox(GridView* grid) : QWidget(grid), grid_(grid)
+{
+    setObjectName(QStringLiteral("GroupByBox"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Mid);
+}
+
+QString GroupByBox::text() const
+{
+    const int column = grid_->groupColumn();
+    if (column < 0 || !grid_->model()) return gridText(GridText::GroupByBoxHint);
+    return grid_->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QRect GroupByBox::captionRect() const
+{
+    if (grid_->groupColumn() < 0) return {};
+    const QFontMetrics fm(font());
+    return {8, 5, fm.horizontalAdvance(text()) + 20, fm.height() + 8};
+}
+
+QSize GroupByBox::sizeHint() const
+{
+    return {0, fontMetrics().height() + 18};
+}
+
+void GroupByBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (grid_->groupColumn() < 0) {
+        p.setPen(palette().color(QPalette::Light));
+        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        return;
+    }
+    QStyleOptionHeader opt;
+    opt.initFrom(this);
+    opt.rect = captionRect();
+    opt.text = text();
+    opt.textAlignment = Qt::AlignCenter;
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+}
+
+void GroupByBox::mousePressEvent(QMouseEvent* e)
+{
+    draggingCaption_ = e->button() == Qt::LeftButton && captionRect().contains(e->position().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void GroupByBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The grouping column's caption dragged out of the box ends the grouping.
+    const bool out = draggingCaption_ && !rect().contains(e->position().toPoint());
+    draggingCaption_ = false;
+    if (out) guard([this] { grid_->setGroupColumn(-1); });
+    QWidget::mouseReleaseEvent(e);
+}
+
+void GroupByBox::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = grid_->createColumnMenu(-1, this);
+    menu->exec(e->globalPos());
+    delete menu;
 }
 
 } // namespace pcp::ui

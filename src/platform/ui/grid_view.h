@@ -7,7 +7,11 @@
 //  - multi-select, per-cell colour (the model's hooks), check-box and lookup cells (the model's
 //    column settings; a check box can post at once);
 //  - Enter moving to the next column of the row, from the last back to the first;
-//  - banded (two-row) headers: bands spanning adjacent columns above the column captions.
+//  - banded (two-row) headers: bands spanning adjacent columns above the column captions;
+//  - a group-by box above the columns (hidden unless asked for): a column header dropped on it
+//    groups by that column, the grouping column's caption dragged out of it (or its menu) ends the
+//    grouping; a column menu on the header and a summary menu on the footer; a text in an empty
+//    grid. Every such text comes from the grid localizer (GridText).
 // The view's current row and the query's current record follow each other.
 //
 //   auto* cxGrid1 = new ui::GridView(this);
@@ -27,7 +31,11 @@
 #include <QPointer>
 #include <QTreeView>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
+
+class QMenu;
 
 namespace pcp::ui {
 
@@ -90,6 +98,9 @@ public:
     };
     void addBand(const QString& caption, int firstColumn, int lastColumn);
     void setBandCaption(int band, const QString& caption);
+    // Asked where a dragged column header is let go (global position); true takes the drop
+    // there: the section does not move and droppedOutside is emitted.
+    std::function<bool(const QPoint& globalPos)> dropTarget;
     void clearBands();
     const std::vector<Band>& bands() const { return bands_; }
     // The band holding a column, -1 when none.
@@ -97,16 +108,46 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    void droppedOutside(int logicalIndex);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     int rowHeight() const;
     std::vector<Band> bands_;
+    int pressedSection_ = -1;
+    int pressedVisual_ = -1;
 };
 
 class GridFooter;
+class GridView;
+
+// The group-by box: the hint while nothing is grouped, else the grouping column's caption.
+class GroupByBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit GroupByBox(GridView* grid);
+    // What the box shows: the hint, or the grouping column's caption.
+    QString text() const;
+    // Where the caption of the grouping column is drawn (empty while nothing is grouped).
+    QRect captionRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    GridView* grid_;
+    bool draggingCaption_ = false;
+};
 
 class GridView : public QWidget, public ColumnNavigation {
     Q_OBJECT
@@ -150,6 +191,17 @@ public:
     // --- bands
     void addBand(const QString& caption, int firstColumn, int lastColumn) { header_->addBand(caption, firstColumn, lastColumn); }
 
+    // --- group-by box, menus, empty text
+    void setGroupByBoxVisible(bool on);
+    bool isGroupByBoxVisible() const;
+    GroupByBox* groupByBox() const { return box_; }
+    // The text a grid without rows shows.
+    static QString noDataText();
+    // The menu of a column's header and the summary menu of a column's footer cell, built in the
+    // localizer's language each time they open; the caller owns them.
+    QMenu* createColumnMenu(int column, QWidget* parent = nullptr);
+    QMenu* createFooterMenu(int column, QWidget* parent = nullptr);
+
     // --- selection and focus
     void setMultiSelect(bool on);
     bool isMultiSelect() const;
@@ -167,8 +219,11 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
 
 private:
+    friend class GroupByBox;
     void rebindView();
     void layoutGroups();
+    void setFooterSummary(int column, std::optional<Summary> kind);
+    bool overGroupByBox(const QPoint& globalPos) const;
     void footerChanged();
     QModelIndex viewIndex(int queryRow, int column) const;
 
@@ -178,6 +233,7 @@ private:
     QTreeView* view_;
     BandedHeader* header_;
     GridFooter* footer_;
+    GroupByBox* box_;
     db::QueryViewLink* link_ = nullptr;
     int groupColumn_ = -1;
     bool autoExpand_ = true;

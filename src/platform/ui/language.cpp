@@ -1,5 +1,7 @@
 #include "platform/ui/language.h"
 
+#include "platform/ui/toolbar.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -82,6 +84,8 @@ void setCaption(QObject* target, const QString& text)
     }
     if (auto* b = qobject_cast<QAbstractButton*>(target)) {
         b->setText(text);
+        // A tool bar's button takes the width of its new caption.
+        if (auto* bar = qobject_cast<ToolBar*>(b->parentWidget())) bar->fitButtons();
     } else if (auto* l = qobject_cast<QLabel*>(target)) {
         l->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(target)) {

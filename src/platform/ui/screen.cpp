@@ -5,6 +5,7 @@
 #include "platform/ui/guard.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -21,6 +22,26 @@ int suppressDepth = 0;
 bool isMemo(QWidget* w)
 {
     return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+}
+
+// The enabled command bound to the key on the focused control or on a control around it inside
+// the window (a grid's own "Adiciona" on Ins), innermost first; null when none. Commands of the
+// whole window are not looked at.
+QAction* focusedCommand(QWidget* focus, const QKeyEvent* e)
+{
+    if (e->key() == 0 || e->key() == Qt::Key_unknown) return nullptr;
+    const QKeySequence key(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        for (QAction* a : w->actions()) {
+            if (!a->isEnabled() || !a->isVisible()) continue;
+            const Qt::ShortcutContext context = a->shortcutContext();
+            const bool here = context == Qt::WidgetWithChildrenShortcut || (context == Qt::WidgetShortcut && w == focus);
+            if (!here) continue;
+            for (const QKeySequence& k : a->shortcuts())
+                if (k.matches(key) == QKeySequence::ExactMatch) return a;
+        }
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -126,11 +147,23 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) || !o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         // Only the first delivery: to the focused widget, or to the window when none has focus.
         QWidget* focus = QApplication::focusWidget();
         if (focus ? w != focus : !w->isWindow()) return false;
+        // A command of the focused control (or of a control around it) wins over the window's
+        // command on the same key: two shortcuts on one key would leave Qt with an ambiguous key
+        // that neither gets. The key is taken from the shortcut machinery and triggers the
+        // control's command when it arrives.
+        if (focus && qobject_cast<Screen*>(w->window())) {
+            if (QAction* command = focusedCommand(focus, static_cast<QKeyEvent*>(e))) {
+                e->accept();
+                if (e->type() == QEvent::KeyPress) guard([&] { command->trigger(); });
+                return true;
+            }
+        }
+        if (e->type() != QEvent::KeyPress) return false;
         // A key the first receiver ignores goes on to its parents; when the preview moved the
         // focus to one of them, this is still the same key.
         if (e == lastEvent_ && lastReceiver_ && w != lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;

@@ -10,7 +10,10 @@
 //
 // Keys. With key preview on, formKeyPress() sees every key pressed in the screen before the
 // focused control. The default handles Enter as setEnterKey() says: the next control in tab order
-// (wrapping from the last to the first), or in a grid the next column (wrapping).
+// (wrapping from the last to the first), or in a grid the next column (wrapping). A command bound
+// to a key on the focused control or a control around it (a grid's "Adiciona" on Ins, context
+// WidgetShortcut or WidgetWithChildrenShortcut) wins over the window's command on the same key
+// ("Novo" on Ins); elsewhere in the window the window's command gets the key.
 //
 // Modal results. showModal() shows the screen through ui::Dialogs and returns its modal result;
 // setModalResult() closes it with that result unless formCloseQuery() refuses. Esc does nothing

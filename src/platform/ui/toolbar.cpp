@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <QVariant>
 
 namespace pcp::ui {
@@ -119,6 +120,40 @@ QWidget* ToolBar::addSeparator(const QString& name, int width, int t)
     s->show();
     updateGeometry();
     return s;
+}
+
+void ToolBar::fitButtons()
+{
+    QList<ToolButton*> buttons = findChildren<ToolButton*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    bool changed = false;
+    for (ToolButton* b : buttons) {
+        const int delta = b->sizeHint().width() - b->width();
+        if (delta == 0) continue;
+        const int right = b->x() + b->width();
+        b->resize(b->width() + delta, b->height());
+        changed = true;
+        // A hidden button takes no room: the layout code places it when it shows.
+        if (b->isHidden()) continue;
+        for (QObject* o : children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w != b && w->x() >= right) w->move(w->x() + delta, w->y());
+        }
+    }
+    if (changed) updateGeometry();
+}
+
+bool ToolBar::event(QEvent* e)
+{
+    // A shown button whose caption or font changed asks its parent for a new layout.
+    if (e->type() == QEvent::LayoutRequest) fitButtons();
+    return QWidget::event(e);
+}
+
+void ToolBar::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    fitButtons();
 }
 
 QSize ToolBar::sizeHint() const

@@ -52,11 +52,18 @@ public:
     void addWidget(QWidget* w, int tag = 0);
     // The x where the next child goes: the right edge of the right-most visible child.
     int nextX() const;
+    // Gives every button the width its caption needs (captions change with the language and
+    // with the screen's rules); what lies right of a shown button that changed width moves by
+    // the difference, so nothing overlaps. Runs by itself when a shown bar's buttons change, when
+    // the bar is shown, when a translator sets a button's caption and in OrganizaBotoes.
+    void fitButtons();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 };
 
 // Panel_ToolBar: the white strip with the top margin, the tool bar and the bottom line.

@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -636,7 +637,12 @@ WeekSource::WeekSource(WeekPlanner* planner, db::DataSource* source, QObject* pa
         if (row < 0 || row >= q->rowCount()) return false;
         if (q->currentRow() != row) q->setRecNo(row + 1);
         const PlannerItem item = planner_->item(index);
-        return itemMove(item, date, position);
+        const bool accepted = itemMove(item, date, position);
+        // With an order of its own, a day shows its rows in that order wherever one was dropped.
+        if (accepted && positionOrder && planner_ && index < planner_->itemCount()
+            && planner_->item(index).key == item.key && rowOfItem(index) == row)
+            refillRow(row);
+        return accepted;
     };
     ui::connect(planner, &WeekPlanner::itemSelected, this, &WeekSource::onSelected);
     auto reloadAll = [this] { reload(); };
@@ -732,7 +738,50 @@ void WeekSource::reload()
         rowItem_[size_t(r)] = int(items.size());
         items.push_back(std::move(item));
     }
+    if (positionOrder) {
+        QHash<QDate, std::vector<int>> days;
+        for (size_t i = 0; i < items.size(); ++i) days[items[i].date].push_back(int(i));
+        for (std::vector<int>& day : days) {
+            sortDay(items, day);
+            for (size_t p = 0; p < day.size(); ++p) items[size_t(day[p])].position = int(p);
+        }
+    }
     planner_->setItems(std::move(items));
+}
+
+void WeekSource::sortDay(const std::vector<PlannerItem>& items, std::vector<int>& day) const
+{
+    db::Query* q = source_ ? source_->dataSet() : nullptr;
+    if (!q) return;
+    std::stable_sort(day.begin(), day.end(), [&](int a, int b) {
+        const int ra = items[size_t(a)].row, rb = items[size_t(b)].row;
+        if (ra < 0 || rb < 0 || ra >= q->rowCount() || rb >= q->rowCount()) return ra < rb;
+        const db::RowView x(*q, ra), y(*q, rb);
+        if (positionOrder(x, y)) return true;
+        if (positionOrder(y, x)) return false;
+        return ra < rb;
+    });
+}
+
+void WeekSource::arrangeDays(const QList<QDate>& days)
+{
+    if (!planner_ || !positionOrder) return;
+    const std::vector<PlannerItem>& items = planner_->items();
+    QList<QDate> done;
+    for (const QDate& d : days) {
+        if (!d.isValid() || done.contains(d)) continue;
+        done << d;
+        std::vector<int> day;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].date == d) day.push_back(int(i));
+        sortDay(items, day);
+        for (size_t p = 0; p < day.size(); ++p) {
+            if (planner_->item(day[p]).position == int(p)) continue;
+            PlannerItem moved = planner_->item(day[p]);
+            moved.position = int(p);
+            planner_->updateItem(day[p], std::move(moved));
+        }
+    }
 }
 
 void WeekSource::refillRow(int row)
@@ -744,8 +793,14 @@ void WeekSource::refillRow(int row)
     const int index = itemOfRow(row);
     PlannerItem item;
     const bool has = fill(db::RowView(*q, row), columns(*q), item);
-    if (index >= 0 && has) planner_->updateItem(index, std::move(item));
-    else if (index >= 0 || has) reload(); // an item appears or goes
+    if (index >= 0 && has) {
+        const QDate before = planner_->item(index).date;
+        const QDate after = item.date;
+        planner_->updateItem(index, std::move(item));
+        arrangeDays({before, after});
+    } else if (index >= 0 || has) {
+        reload(); // an item appears or goes
+    }
 }
 
 int WeekSource::rowOfItem(int index) const

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -361,6 +363,97 @@ TEST_F(DetailGridTest, ReadOnlyModeForUsersWithoutUpdateAndItsUndoing)
     screen->NovoRegistro(table.get());
     EXPECT_FALSE(screen->NO_Update);
     EXPECT_EQ(table->recordCount(), 2);
+}
+
+// A dialog the screen owns (the item and raw-material editors are built so) is no control of the
+// screen: in the screen's read-only mode it keeps its buttons, menu items, Esc and grids.
+TEST_F(DetailGridTest, ReadOnlyModeLeavesTheScreensOwnDialogsAlone)
+{
+    auto* sub = new TF_DetailGrid5(screen.get());
+    sub->setObjectName(QStringLiteral("F_Sub"));
+    ui::ToolButton* b_sub = sub->Panel_ToolBar->addButton(QStringLiteral("b_sub"), QStringLiteral("&Sub"));
+    auto* l = new QVBoxLayout(sub->clientArea());
+    auto* grid = new ui::GridView(sub->clientArea());
+    grid->setDataSource(screen->DS_MainTable);
+    l->addWidget(grid);
+    auto* plain = new QTableView(sub->clientArea());
+    plain->setModel(new db::QueryModel(screen->DS_MainTable, plain));
+    plain->setEditTriggers(QAbstractItemView::DoubleClicked);
+    l->addWidget(plain);
+    auto* edit = new ui::Edit(sub->clientArea());
+    l->addWidget(edit);
+
+    setPermission(0, 1, 0);
+    bool closedByEsc = false;
+    dlg.expectModal([&](QDialog&) {
+        EXPECT_FALSE(screen->B_Grava->isEnabled()) << "the screen itself is read-only";
+        EXPECT_FALSE(screen->Novo1->isEnabled());
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(sub->B_Novo), static_cast<QAbstractButton*>(sub->B_Grava),
+                                   static_cast<QAbstractButton*>(sub->B_Sair), static_cast<QAbstractButton*>(b_sub)})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        for (QAction* a : {sub->Novo1, sub->Grava1, sub->Sair1, sub->Adiciona1, sub->Exclui1})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(grid->isReadOnly());
+        EXPECT_EQ(plain->editTriggers(), QAbstractItemView::DoubleClicked);
+        EXPECT_FALSE(db::queryModelBehind(plain->model())->isReadOnly());
+
+        dlg.expectModal([&](QDialog& d) {
+            EXPECT_EQ(&d, sub);
+            // The keyboard follows the application's active window.
+            sub->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sub; }, 2000));
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Escape); // its own Sair
+            closedByEsc = !sub->isVisible();
+        });
+        sub->showModal();
+        screen->B_Sair->click();
+    });
+    screen->AlteraRegistro(table.get());
+    EXPECT_TRUE(closedByEsc);
+    ASSERT_GT(screen->SavedObjectsCount, 1);
+    for (const TSavedObject& saved : screen->SavedObjects)
+        for (const QObject* o = saved.Component; o; o = o->parent())
+            EXPECT_NE(o, sub) << "the dialog's " << saved.Component->objectName().toStdString() << " was taken";
+}
+
+// Ins is the window's "Novo" and an inner grid's "Adiciona": the focused grid's command gets the
+// key, anywhere else the window's does.
+TEST_F(DetailGridTest, InsGoesToTheFocusedGridsCommandElseToTheWindows)
+{
+    QTreeView* view = screen->cxGridItens->view();
+    view->addAction(screen->Adiciona1);
+    screen->grdItens->addAction(screen->Adiciona1);
+    int adiciona = 0;
+    QObject::connect(screen->Adiciona1, &QAction::triggered, screen.get(), [&] { ++adiciona; });
+    QSignalSpy novo(screen->B_Novo, &QAbstractButton::clicked);
+    dlg.expectModal([&](QDialog&) {
+        for (QWidget* grid : {static_cast<QWidget*>(view), static_cast<QWidget*>(screen->grdItens)}) {
+            grid->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Insert);
+        }
+        EXPECT_EQ(adiciona, 2);
+        EXPECT_EQ(novo.count(), 0);
+
+        typeName(QStringLiteral("TERCEIRO"));
+        QTest::keyClick(screen->edtNome, Qt::Key_Insert); // saves and starts the next record
+        EXPECT_EQ(novo.count(), 1);
+        EXPECT_EQ(adiciona, 2);
+        EXPECT_EQ(table->state(), db::Query::State::Insert);
+
+        // A disabled grid command leaves the key to the window.
+        screen->Adiciona1->setEnabled(false);
+        typeName(QStringLiteral("QUARTO"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Insert);
+        EXPECT_EQ(novo.count(), 2);
+        EXPECT_EQ(adiciona, 2);
+        dlg.expectMessage(ui::MsgType::Confirmation, kIds1, ui::mrNo);
+        screen->B_Sair->click();
+    });
+    screen->NovoRegistro(table.get());
+    EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO", "QUARTO"}));
 }
 
 TEST_F(DetailGridTest, EditingAfterAReadOnlyOpeningGivesTheCommandsBack)

@@ -1,7 +1,9 @@
+#include "data/DataModule_Library.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/grid_localizer.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/screen.h"
 #include "support/qt_print.h"
@@ -10,6 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QStyle>
 #include <QTest>
@@ -83,6 +88,36 @@ protected:
     }
 
     QTreeView* view() { return grid->view(); }
+
+    // The texts of a menu's items, "-" for separators; a checked item ends in " *".
+    static QStringList texts(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" *") : QString()));
+        return out;
+    }
+    static QAction* item(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    }
+    // Drags a column header with the mouse and lets it go at `to` (in the grid's coordinates).
+    void dragHeader(int column, const QPoint& to)
+    {
+        QWidget* vp = view()->header()->viewport();
+        const QPoint from(view()->header()->sectionViewportPosition(column) + 10, vp->height() / 2);
+        auto send = [vp](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        };
+        const QPoint target = vp->mapFrom(grid, to);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    }
 
     test::ScriptedDialogs dlg;
     std::unique_ptr<Query> q, shifts;
@@ -259,4 +294,135 @@ TEST_F(GridViewTest, ReadOnlyGridsAndEnablingRule)
     ui::enableControls(screen.get(), false);
     EXPECT_FALSE(grid->isEnabled());
     EXPECT_TRUE(Edit1->isReadOnly());
+}
+
+// The group-by box: a header dropped on it groups by that column, the caption dragged out of it
+// ends the grouping; the column and footer menus do what they say; an empty grid says so.
+TEST_F(GridViewTest, GroupByBoxMenusAndEmptyText)
+{
+    ui::GroupByBox* box = grid->groupByBox();
+    EXPECT_FALSE(box->isVisibleTo(grid)) << "hidden unless asked for";
+    grid->setGroupByBoxVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->text(), QStringLiteral("Drag a column header here to group by that column"));
+    const QList<int> order{view()->header()->visualIndex(cLinha), view()->header()->visualIndex(cProduto)};
+
+    dragHeader(cLinha, box->geometry().center());
+    EXPECT_EQ(grid->groupColumn(), cLinha);
+    EXPECT_EQ(box->text(), QStringLiteral("Linha"));
+    EXPECT_EQ(grid->groupModel()->groupCount(), 3);
+    EXPECT_TRUE(view()->isExpanded(grid->groupModel()->index(0, 0)));
+    EXPECT_EQ(view()->header()->visualIndex(cProduto), order[1]) << "the columns keep their order";
+
+    // The caption dragged out of the box ends the grouping.
+    const QPoint caption = box->captionRect().center();
+    QTest::mousePress(box, Qt::LeftButton, {}, caption);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, caption + QPoint(0, 80));
+    EXPECT_EQ(grid->groupColumn(), -1);
+    EXPECT_FALSE(view()->isColumnHidden(cLinha));
+
+    // A header let go elsewhere only moves the column, as always.
+    dragHeader(cLinha, QPoint(view()->header()->sectionViewportPosition(cQtd) + 60, box->height() + 5));
+    EXPECT_EQ(grid->groupColumn(), -1);
+
+    // Column menu.
+    grid->addFooterSummary(cQtd, ui::GridView::Summary::Sum, QStringLiteral("Total:,0.000"));
+    std::unique_ptr<QMenu> menu(grid->createColumnMenu(cProduto));
+    EXPECT_EQ(texts(menu.get()), (QStringList{"Group By This Field", "Group By Box *", "Footer *", "-", "Best Fit",
+                                              "Best Fit (all columns)"}));
+    item(menu.get(), QStringLiteral("Group By This Field"))->trigger();
+    EXPECT_EQ(grid->groupColumn(), cProduto);
+    menu.reset(grid->createColumnMenu(cQtd));
+    EXPECT_EQ(texts(menu.get()), (QStringList{"Group By This Field", "Remove from grouping", "Group By Box *", "Footer *",
+                                              "-", "Best Fit", "Best Fit (all columns)", "-", "Full Expand",
+                                              "Full Collapse"}));
+    item(menu.get(), QStringLiteral("Full Collapse"))->trigger();
+    EXPECT_FALSE(view()->isExpanded(grid->groupModel()->index(0, 0)));
+    item(menu.get(), QStringLiteral("Remove from grouping"))->trigger();
+    EXPECT_EQ(grid->groupColumn(), -1);
+    item(menu.get(), QStringLiteral("Group By Box"))->trigger();
+    EXPECT_FALSE(grid->isGroupByBoxVisible());
+    item(menu.get(), QStringLiteral("Footer"))->trigger();
+    EXPECT_FALSE(grid->isFooterVisible());
+    grid->setFooterVisible(true);
+
+    // Footer menu: the summary of a column; sums and averages for numbers only.
+    menu.reset(grid->createFooterMenu(cQtd));
+    EXPECT_EQ(texts(menu.get()), (QStringList{"None", "Sum *", "Min", "Max", "Count", "Average"}));
+    menu.reset(grid->createFooterMenu(cProduto));
+    EXPECT_EQ(texts(menu.get()), (QStringList{"None *", "Sum", "Min", "Max", "Count", "Average"}));
+    EXPECT_FALSE(item(menu.get(), QStringLiteral("Sum"))->isEnabled());
+    item(menu.get(), QStringLiteral("Count"))->trigger();
+    EXPECT_EQ(grid->footerText(cProduto), QStringLiteral("5"));
+    menu.reset(grid->createFooterMenu(cQtd));
+    item(menu.get(), QStringLiteral("Max"))->trigger();
+    EXPECT_EQ(grid->footerText(cQtd), QStringLiteral("1.000,500"));
+    item(menu.get(), QStringLiteral("None"))->trigger();
+    EXPECT_EQ(grid->footerText(cQtd), QString());
+
+    EXPECT_EQ(ui::GridView::noDataText(), QStringLiteral("<No data to display>"));
+}
+
+// "traducaodevexpress.ini" beside the executable reaches every text of the grids: the box, the
+// empty grid, the column and footer menus; a text the file lacks stays built in.
+TEST_F(GridViewTest, TranslationFileReachesTheGridTexts)
+{
+    using ui::GridText;
+    struct Text {
+        GridText id;
+        const char* translated;
+    };
+    const Text translations[] = {
+        {GridText::GroupByBoxHint, "Arraste o cabeçalho de uma coluna aqui para agrupar por ela"},
+        {GridText::NoData, "<Nenhum dado para exibir>"},
+        {GridText::GroupByThisField, "Agrupar por esta coluna"},
+        {GridText::RemoveFromGrouping, "Desagrupar"},
+        {GridText::GroupByBox, "Caixa de agrupamento"},
+        {GridText::Footer, "Rodapé"},
+        {GridText::BestFit, "Melhor ajuste"},
+        {GridText::FullExpand, "Expandir tudo"},
+        {GridText::FullCollapse, "Recolher tudo"},
+        {GridText::SummaryNone, "Nenhum"},
+        {GridText::SummarySum, "Soma"},
+        {GridText::SummaryMin, "Mínimo"},
+        {GridText::SummaryMax, "Máximo"},
+        {GridText::SummaryCount, "Contagem"},
+        {GridText::SummaryAverage, "Média"},
+    };
+    QByteArray ini = "[English]\n";
+    for (const Text& t : translations) ini += ui::gridTextId(t.id).toLatin1() + "=English " + t.translated + "\n";
+    ini += "[Portugu\xc3\xaas]\n";
+    for (const Text& t : translations) ini += ui::gridTextId(t.id).toLatin1() + "=" + t.translated + "\n";
+    const QString path = TDataModule_Library::translationFilePath();
+    struct Reset {
+        ~Reset() { ui::GridLocalizer::instance().clear(); }
+    } reset;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    { TDataModule_Library module; }
+    QFile::remove(path); // read at start-up only
+    ui::GridLocalizer& localizer = ui::GridLocalizer::instance();
+    ASSERT_TRUE(localizer.isActive());
+    auto pt = [](const char* s) { return QString::fromUtf8(s); };
+
+    grid->setGroupByBoxVisible(true);
+    EXPECT_EQ(grid->groupByBox()->text(), pt(translations[0].translated));
+    EXPECT_EQ(ui::GridView::noDataText(), pt(translations[1].translated));
+    grid->addFooterSummary(cQtd, ui::GridView::Summary::Sum);
+    grid->setGroupColumn(cLinha);
+    std::unique_ptr<QMenu> menu(grid->createColumnMenu(cProduto));
+    EXPECT_EQ(texts(menu.get()), (QStringList{pt("Agrupar por esta coluna"), pt("Desagrupar"), pt("Caixa de agrupamento *"),
+                                              pt("Rodapé *"), "-", pt("Melhor ajuste"), "Best Fit (all columns)", "-",
+                                              pt("Expandir tudo"), pt("Recolher tudo")}));
+    menu.reset(grid->createFooterMenu(cQtd));
+    EXPECT_EQ(texts(menu.get()),
+              (QStringList{pt("Nenhum"), pt("Soma *"), pt("Mínimo"), pt("Máximo"), pt("Contagem"), pt("Média")}));
+
+    localizer.clear();
+    EXPECT_EQ(grid->groupByBox()->text(), QStringLiteral("Linha"));
+    grid->setGroupColumn(-1);
+    EXPECT_EQ(grid->groupByBox()->text(), QStringLiteral("Drag a column header here to group by that column"));
 }

@@ -1,8 +1,10 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/language.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toolbar.h"
 #include "support/qt_print.h"
+#include "support/toolbar_check.h"
 
 #include <QAction>
 #include <QMenu>
@@ -89,4 +91,43 @@ TEST(ToolbarTest, AcceleratorAndMenuShortcutClickTheButtonWithoutTakingTheFocus)
     s.B_Novo->setVisible(false);
     s.Novo1->trigger();
     EXPECT_EQ(s.novo, 4);
+}
+
+// A caption that changes (another language, a screen's rule) widens or narrows its button and
+// moves what follows it: set by a translator while the bar is hidden, set directly while shown,
+// and with a hidden button in between.
+TEST(ToolbarTest, ButtonsFollowTheirCaptions)
+{
+    ToolbarScreen s;
+    ui::ToolButton* B_Meio = s.strip->addButton(QStringLiteral("B_Meio"), QStringLiteral("&Meio"), {}, 4);
+    B_Meio->hide();
+    auto faults = [&] { return test::toolbarFaults(s); };
+    auto fits = [](ui::ToolButton* b) { return b->width() == b->sizeHint().width(); };
+
+    ui::setCaption(s.B_Novo, QStringLiteral("&Nova Ordem de Produção Mãe"));
+    EXPECT_TRUE(fits(s.B_Novo));
+    EXPECT_EQ(s.sep->x(), s.B_Novo->x() + s.B_Novo->width());
+    EXPECT_EQ(s.B_Sair->x(), s.sep->x() + s.sep->width());
+    s.show();
+    EXPECT_EQ(faults(), QStringList());
+
+    s.B_Sair->setText(QStringLiteral("Sair da tela de programação"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits(s.B_Sair));
+    s.B_Novo->setText(QStringLiteral("&N"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits(s.B_Novo));
+    EXPECT_EQ(s.sep->x(), s.B_Novo->x() + s.B_Novo->width()) << "what follows closes up";
+    EXPECT_EQ(s.B_Sair->x(), s.sep->x() + s.sep->width());
+    EXPECT_EQ(faults(), QStringList());
+
+    // A hidden button takes no room; shown, it takes the width of its caption where it stands.
+    B_Meio->setText(QStringLiteral("Um texto bem mais comprido que o de antes"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.B_Sair->x(), s.sep->x() + s.sep->width());
+    B_Meio->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits(B_Meio));
+    EXPECT_EQ(B_Meio->x(), s.B_Sair->x() + s.B_Sair->width());
+    EXPECT_EQ(faults(), QStringList());
 }
