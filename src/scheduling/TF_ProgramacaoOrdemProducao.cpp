@@ -7,6 +7,7 @@
 #include "platform/ui/language.h"
 
 #include <QAbstractButton>
+#include <limits>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,30 +26,20 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-// The order of the list query's rows of one day (its ORDER BY within a day): time of programming,
-// mother orders first, priority (nulls last, as the server sorts), number. Read from the rows'
-// own fields, so a row changed since the refresh sorts by its new values.
-int compara(const db::Variant& a, const db::Variant& b)
+// The key of the list query's order within a day (its ORDER BY): time of programming, mother
+// orders first, priority (nulls last, as the server sorts), number. Read from the row's own
+// fields, so a row changed since the refresh sorts by its new values.
+std::vector<double> ordemNoDia(const db::RowView& r)
 {
-    if (a.isNull() || b.isNull()) return int(a.isNull()) - int(b.isNull());
-    if (a.type() == db::Variant::Type::DateTime || b.type() == db::Variant::Type::DateTime) {
-        const QDateTime x = a.toWallClock(), y = b.toWallClock();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const double x = a.toDouble(), y = b.toDouble();
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
-
-bool ordemNoDia(const db::RowView& a, const db::RowView& b)
-{
-    auto v = [](const db::RowView& r, const char* name) { return r.value(QString::fromLatin1(name)); };
-    auto prioridade = [&](const db::RowView& r) {
-        return v(r, "TABELA_MAE").toInt() != 0 ? v(r, "CAMPO_ORDER2") : v(r, "PRIORIDADE");
-    };
-    if (const int c = compara(v(a, "DATA_PROGRAMACAO"), v(b, "DATA_PROGRAMACAO"))) return c < 0;
-    if (const int c = compara(v(b, "TABELA_MAE"), v(a, "TABELA_MAE"))) return c < 0;
-    if (const int c = compara(prioridade(a), prioridade(b))) return c < 0;
-    return compara(v(a, "ID_TABELA_PCP"), v(b, "ID_TABELA_PCP")) < 0;
+    constexpr double nulo = std::numeric_limits<double>::infinity();
+    auto numero = [](const db::Variant& v) { return v.isNull() ? nulo : v.toDouble(); };
+    const QDateTime quando = r.value(QStringLiteral("DATA_PROGRAMACAO")).toWallClock();
+    const db::Variant mae = r.value(QStringLiteral("TABELA_MAE"));
+    const bool ehMae = mae.toInt() != 0;
+    return {quando.isValid() ? double(quando.toMSecsSinceEpoch()) : nulo,
+            mae.isNull() ? -nulo : -mae.toDouble(), // descending: nulls first, as the server sorts
+            numero(r.value(ehMae ? QStringLiteral("CAMPO_ORDER2") : QStringLiteral("PRIORIDADE"))),
+            numero(r.value(QStringLiteral("ID_TABELA_PCP")))};
 }
 
 // --- SQL of the list ---------------------------------------------------------------------------
@@ -567,7 +558,7 @@ void TF_ProgramacaoOrdemProducao::buildControls()
     };
     // A day's orders stand in the list query's order: after a move or a post they stand where the
     // next refresh puts them, not where the stored rank of the old list put them.
-    DBWeekSource1->positionOrder = &ordemNoDia;
+    DBWeekSource1->positionKey = &ordemNoDia;
     PageControl1->addTab(TabProgramada, S("Programadas"));
 
     // Industrialized orders

@@ -639,7 +639,7 @@ WeekSource::WeekSource(WeekPlanner* planner, db::DataSource* source, QObject* pa
         const PlannerItem item = planner_->item(index);
         const bool accepted = itemMove(item, date, position);
         // With an order of its own, a day shows its rows in that order wherever one was dropped.
-        if (accepted && positionOrder && planner_ && index < planner_->itemCount()
+        if (accepted && positionKey && planner_ && index < planner_->itemCount()
             && planner_->item(index).key == item.key && rowOfItem(index) == row)
             refillRow(row);
         return accepted;
@@ -738,7 +738,7 @@ void WeekSource::reload()
         rowItem_[size_t(r)] = int(items.size());
         items.push_back(std::move(item));
     }
-    if (positionOrder) {
+    if (positionKey) {
         QHash<QDate, std::vector<int>> days;
         for (size_t i = 0; i < items.size(); ++i) days[items[i].date].push_back(int(i));
         for (std::vector<int>& day : days) {
@@ -753,19 +753,28 @@ void WeekSource::sortDay(const std::vector<PlannerItem>& items, std::vector<int>
 {
     db::Query* q = source_ ? source_->dataSet() : nullptr;
     if (!q) return;
-    std::stable_sort(day.begin(), day.end(), [&](int a, int b) {
-        const int ra = items[size_t(a)].row, rb = items[size_t(b)].row;
-        if (ra < 0 || rb < 0 || ra >= q->rowCount() || rb >= q->rowCount()) return ra < rb;
-        const db::RowView x(*q, ra), y(*q, rb);
-        if (positionOrder(x, y)) return true;
-        if (positionOrder(y, x)) return false;
-        return ra < rb;
+    // each row's key once, then a sort on the keys
+    struct Entry {
+        std::vector<double> key;
+        int row, item;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(day.size());
+    for (int i : day) {
+        const int row = items[size_t(i)].row;
+        const bool known = row >= 0 && row < q->rowCount();
+        entries.push_back({known ? positionKey(db::RowView(*q, row)) : std::vector<double>{}, row, i});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.row < b.row;
     });
+    for (size_t p = 0; p < entries.size(); ++p) day[p] = entries[p].item;
 }
 
 void WeekSource::arrangeDays(const QList<QDate>& days)
 {
-    if (!planner_ || !positionOrder) return;
+    if (!planner_ || !positionKey) return;
     const std::vector<PlannerItem>& items = planner_->items();
     QList<QDate> done;
     for (const QDate& d : days) {

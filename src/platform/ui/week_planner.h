@@ -226,12 +226,12 @@ public:
     // Runs for a move with the item's row current; true accepts, false or an exception refuses.
     // No handler: moves are refused.
     std::function<bool(const PlannerItem& item, const QDate& date, int position)> itemMove;
-    // The order of the rows of one day ("a before b"), when the data set numbers the positions of
-    // a day by an order of its own: the items of a day then take the positions 0, 1, 2... in this
-    // order, and a row whose day or order keys changed (a move, a post) is placed where reopening
-    // the data set would place it, its neighbours closing up or making room. Unset: the resource
-    // field gives the position.
-    std::function<bool(const db::RowView& a, const db::RowView& b)> positionOrder;
+    // The sort key of a row within its day, compared element by element, when the data set
+    // numbers the positions of a day by an order of its own: the items of a day then take the
+    // positions 0, 1, 2... in this order (rows as tie-break), and a row whose day or order keys
+    // changed (a move, a post) is placed where reopening the data set would place it, its
+    // neighbours closing up or making room. Unset: the resource field gives the position.
+    std::function<std::vector<double>(const db::RowView& row)> positionKey;
 
     // Rebuilds every item from the data set now.
     void reload();
@@ -248,9 +248,9 @@ private:
     Columns columns(const db::Query& q) const;
     bool fill(const db::RowView& row, const Columns& columns, PlannerItem& item) const;
     void refillRow(int row);
-    // Items (indices into `items`) of one day in positionOrder, rows as tie-break.
+    // Items (indices into `items`) of one day in positionKey order, rows as tie-break.
     void sortDay(const std::vector<PlannerItem>& items, std::vector<int>& day) const;
-    // Gives the planner's items of these days the positions of positionOrder.
+    // Gives the planner's items of these days the positions of positionKey.
     void arrangeDays(const QList<QDate>& days);
     void onSelected(int index);
 
