@@ -1,6 +1,7 @@
 // The list's user actions that write, with every statement of them failing in turn: a new order
-// saved through the editor, an edit, the deletion of an order and of a mother order. Each
-// interrupted action leaves the database exactly as before and shows the user the error.
+// saved through the editor, an edit, the deletion of an order and of a mother order, a planner
+// move. Each interrupted action leaves the database exactly as before and shows the user an
+// error.
 #include "order/order_fixture.h"
 
 #include "data/DataModule_Library.h"
@@ -131,5 +132,38 @@ TEST_F(FalhasTest, EveryDeletionIsAllOrNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp where id_tabela_pcp in (9, 10)"
                                    " and id_tabela_pcp_mae is null")),
               2);
+    dlg.setFallback({});
+}
+
+// An order moved on the planner: all or nothing, and the list keeps showing the order where the
+// database has it.
+TEST_F(FalhasTest, APlannerMoveIsAllOrNothing)
+{
+    dlg.setFallback(responde);
+    const QStringList antes = estado();
+    const QString data = QStringLiteral("select data_programacao from olven_pcp.tabela_pcp where id_tabela_pcp = 11");
+    QDate dia;
+    const test::FaultWalk movimento = test::forEachFailingStatement(
+        *DataModule_Library->Database1, dlg,
+        [&] { lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(1), 0); },
+        [&](const test::FailedRun& run) {
+            if (run.afterCommit) {
+                EXPECT_EQ(scalar(data).toDateTime().date(), dia.addDays(1)) << run;
+                return;
+            }
+            EXPECT_EQ(test::changes(antes, estado()), QStringList()) << run;
+            EXPECT_FALSE(MainTable->updatesPending()) << run;
+            EXPECT_EQ(MainTable->state(), db::Query::State::Browse) << run;
+            const int linha = MainTable->findRow(QStringLiteral("ID_TABELA_PCP"), {db::Variant(11)});
+            ASSERT_GE(linha, 0) << run;
+            EXPECT_EQ(db::RowView(*MainTable, linha).value(QStringLiteral("DATA_PROGRAMACAO")).toDateTime().date(), dia)
+                << run;
+        },
+        [&] {
+            selecionaOrdem(11);
+            dia = MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).asDateTime().date();
+        });
+    EXPECT_GT(movimento.interrupted, 3);
+    EXPECT_EQ(scalar(data).toDateTime().date(), dia.addDays(1));
     dlg.setFallback({});
 }
