@@ -382,7 +382,19 @@ void TF_DetailGrid5::FormShow()
 
 void TF_DetailGrid5::formShow()
 {
-    if (OnShow) OnShow();
+    try {
+        if (OnShow) OnShow();
+    } catch (...) {
+        // A record whose screen could not be prepared is not edited: the screen closes as soon
+        // as its modal show runs (the error still reaches the user), and the entry operation
+        // cancels the record.
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (isVisible()) done(ui::mrCancel);
+            },
+            Qt::QueuedConnection);
+        throw;
+    }
 }
 
 void TF_DetailGrid5::changeEvent(QEvent* e)

@@ -10,6 +10,8 @@
 // Derived screens put their controls into clientArea(), bind their own handlers, and override
 // FormShow (calling the inherited one first) to prepare the controls and nested queries for the
 // record; it runs at every show and again after "save and new", so it must be safe to repeat.
+// When it fails as the screen shows, the error reaches the user and the screen closes at once:
+// nobody works on a record whose screen was only half prepared (the new record is dropped).
 // OnCommit runs inside the save and delete transactions after the updates were applied.
 //
 // Read-only mode: after AlteraRegistro for a user without update permission, the first

@@ -322,13 +322,13 @@ const char* const SQL_UPD_DELETE = R"SQL(/*PRG# 7173*/
 DELETE FROM OLVEN_PCP.TABELA_PCP
  WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP)SQL";
 
-// Added to the modify and delete statements: the order's stage as read. A stage another session
-// set since then (ended, closed, released, paused...) is never overwritten nor deleted over. Code
-// of this screen that writes one of these columns with its own statement must read the row again
-// (reopen the list) before the row is posted, or its own change counts as someone else's.
+// The modify and delete statements also require every column the modify writes to hold the
+// value read (the data-set layer's check); this adds the stage columns the list never writes, so
+// that a closing or a release another session made since is neither overwritten nor deleted
+// over. Code of this screen that writes one of these columns, or a written one, with its own
+// statement must read the row again (reopen the list) before the row is posted, or its own
+// change counts as someone else's.
 const char* const SQL_ETAPA_COMO_LIDA = R"SQL(
-   AND SITUACAO IS NOT DISTINCT FROM :OLD_SITUACAO
-   AND TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') IS NOT DISTINCT FROM :OLD_DATA_ENCERRAMENTO
    AND DATA_FECHAMENTO IS NOT DISTINCT FROM :OLD_DATA_FECHAMENTO
    AND LIBERADO IS NOT DISTINCT FROM :OLD_LIBERADO)SQL";
 

@@ -1,14 +1,16 @@
 // The scheduling list's record commands on the demo plant: a new order with its defaults, editing
 // and deleting through the order editor, mother orders, the copy command, the checks every posted
-// order passes, and two sessions changing the same order.
+// order passes, two sessions changing the same order, and posts that change nothing.
 #include "order/order_fixture.h"
 
+#include "data/DataModule_Library.h"
 #include "data/TF_Erro.h"
 #include "data/app_error.h"
 #include "host/module.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
+#include "support/statement_faults.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -466,4 +468,118 @@ TEST_F(OrderEditorTest, AStageSetByAnotherSessionIsNeverOverwritten)
     EXPECT_EQ(r12.value(0, 1).toInt(), 1);
     ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP"), db::Variant(12)));
     EXPECT_EQ(valor(MainTable, "LIBERADO").toInt(), 1) << "the list was reopened after the editor";
+}
+
+// Two sessions on one order, whatever column of it the list writes: the other session changes it
+// (text, number, family, priority, a shift, the reception, the schedule date; NULL to a value and
+// a value to NULL) after the list read the order. A planner move of the stale row writes
+// nothing back, says so and shows the order as it is now; the order editor's save is refused the
+// same way, with the user's input kept.
+TEST_F(OrderEditorTest, AChangeOfAnyWrittenColumnByAnotherSessionIsNeverOverwritten)
+{
+    struct Caso {
+        const char* coluna;
+        const char* muda;
+    };
+    const Caso casos[] = {
+        {"descricao", "descricao = 'MUDADA POR OUTRO'"},
+        {"quantidade", "quantidade = 81.5"},
+        {"id_familia", "id_familia = 2"},
+        {"prioridade", "prioridade = prioridade + 10"},
+        {"turno2", "turno2 = 1"},
+        {"id_recepcao_produto", "id_recepcao_produto = 1"},
+        {"justificativa_reprocesso", "justificativa_reprocesso = 'MOTIVO DE OUTRO'"},
+        {"data_programacao", "data_programacao = data_programacao + interval '1 day'"},
+        {"descricao", "descricao = null"},
+    };
+    const QString sql = QStringLiteral("select row(t.*)::text from olven_pcp.tabela_pcp t where id_tabela_pcp = 11");
+    admin().exec(QStringLiteral("create table public.ordem_lida as select * from olven_pcp.tabela_pcp where id_tabela_pcp = 11"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.muda);
+        selecionaOrdem(11);
+        const QDate dia = valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date();
+        const QString antes = scalar(sql).toString();
+        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set %1 where id_tabela_pcp = 11").arg(QLatin1String(c.muda)));
+        const QString mudada = scalar(sql).toString();
+        dlg.expectMessage(ui::MsgType::Warning,
+                          QStringLiteral("A ordem de produção foi alterada por outro usuário depois de lida: a alteração "
+                                         "não foi gravada. A lista foi atualizada."));
+        EXPECT_FALSE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(1), 0));
+        EXPECT_EQ(scalar(sql).toString(), mudada) << "the other session's change stays, the move is not written";
+        EXPECT_FALSE(MainTable->updatesPending());
+        EXPECT_EQ(MainTable->state(), db::Query::State::Browse);
+        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp t set %1 = l.%1 from public.ordem_lida l"
+                                    " where t.id_tabela_pcp = l.id_tabela_pcp")
+                         .arg(QLatin1String(c.coluna)));
+        ASSERT_EQ(scalar(sql).toString(), antes);
+    }
+
+    // Read again, the order moves; a second move of the same row checks against the first one.
+    selecionaOrdem(11);
+    const QDate dia = valor(MainTable, "DATA_PROGRAMACAO").toDateTime().date();
+    EXPECT_TRUE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(1), 0));
+    EXPECT_TRUE(lista->DBPlanner2->moveItem(lista->DBPlanner2->findItem(QVariant(11.0)), dia.addDays(2), 0));
+    EXPECT_EQ(scalar(QStringLiteral("select data_programacao from olven_pcp.tabela_pcp where id_tabela_pcp = 11"))
+                  .toDateTime()
+                  .date(),
+              dia.addDays(2));
+
+    // The editor: the other session changes the quantity while the user retypes the description.
+    ui::setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+    struct Restaura {
+        ~Restaura() { ui::setExceptionHandler({}); }
+    } restaura;
+    selecionaOrdem(11);
+    dlg.expectModal([&](QDialog&) {
+        TF_ProgramacaoOrdemProducaoDetalhe& f = *editor;
+        ativa(f);
+        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set quantidade = 99 where id_tabela_pcp = 11"));
+        digita(f, f.DBEdit4, QStringLiteral("alterada aqui"));
+        QString mostrada;
+        dlg.expectModal([&](QDialog&) {
+            mostrada = F_Erro->Memo1->toPlainText();
+            F_Erro->SpeedButton1->click();
+        });
+        f.B_Grava->click();
+        EXPECT_EQ(mostrada, QStringLiteral("O registro foi alterado ou excluído por outro usuário depois de lido: nada foi "
+                                           "gravado. Feche a tela e abra o registro novamente."));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(campo(f, "DESCRICAO").asString(), QStringLiteral("ALTERADA AQUI"));
+        EXPECT_FALSE(db().inTransaction());
+        dlg.answerNext(ui::mrNo);
+        f.B_Sair->click();
+    });
+    lista->B_Altera->click();
+    const db::Result r = admin().exec(
+        QStringLiteral("select descricao, quantidade from olven_pcp.tabela_pcp where id_tabela_pcp = 11"));
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("DESOSSA BOI MACHO - CORTES CHINA"));
+    EXPECT_EQ(r.value(0, 1).toInt(), 99);
+}
+
+// Leaving a closed, a released or a cancelled order in the editor, or ticking orders in the
+// industrialized grid, changes nothing the list writes: no UPDATE of the order is sent at all.
+TEST_F(OrderEditorTest, APostThatChangesNothingSendsNoUpdate)
+{
+    test::StatementLog log(*DataModule_Library->Database1);
+    const QString ordens = QStringLiteral("select string_agg(t::text, E'\\n' order by id_tabela_pcp) from olven_pcp.tabela_pcp t");
+    const QString antes = scalar(ordens).toString();
+    for (const qint64 ordem : {21, 9, 14}) { // closed, released, cancelled
+        SCOPED_TRACE(ordem);
+        altera(ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) { EXPECT_EQ(campo(f, "ID_TABELA_PCP").asInteger(), ordem); });
+        EXPECT_EQ(log.count(QStringLiteral("update olven_pcp.tabela_pcp set")), 0);
+    }
+
+    selecionaOrdem(53);
+    ASSERT_EQ(lista->PageControl1->currentWidget(), lista->TabIndustrializados);
+    db::QueryModel* m = lista->cxGrid2DBBandedTableView1->model();
+    const int marca = m->columnOfField(QStringLiteral("SELECIONADO"));
+    int marcadas = 0;
+    for (int row = 0; row < MainTable->rowCount(); ++row) {
+        if (db::RowView(*MainTable, row).value(QStringLiteral("TABELA_MAE")).toInt() != 0) continue;
+        ASSERT_TRUE(m->setData(m->index(row, marca), Qt::Checked, Qt::CheckStateRole));
+        ++marcadas;
+    }
+    ASSERT_GT(marcadas, 0);
+    EXPECT_EQ(log.count(QStringLiteral("update olven_pcp.tabela_pcp set")), 0);
+    EXPECT_EQ(scalar(ordens).toString(), antes);
 }

@@ -78,6 +78,12 @@ ScriptedDialogs& ScriptedDialogs::expectPrintDialog(bool accept, std::function<v
     return *this;
 }
 
+void ScriptedDialogs::setFallback(std::function<int(const ShownMessage&)> message, std::function<void(QDialog&)> modal)
+{
+    fallbackMessage_ = std::move(message);
+    fallbackModal_ = std::move(modal);
+}
+
 void ScriptedDialogs::verify()
 {
     for (const Expectation& e : queue_) {
@@ -105,7 +111,9 @@ int ScriptedDialogs::messageDlg(const QString& text, ui::MsgType type, ui::Butto
 int ScriptedDialogs::messageBox(const QString& text, const QString& caption, ui::MsgType type, ui::Buttons buttons)
 {
     int answer = ui::escapeResult(buttons);
-    if (queue_.empty() || (queue_.front().kind != Kind::Message && queue_.front().kind != Kind::AnyMessage)) {
+    if (queue_.empty() && fallbackMessage_) {
+        answer = fallbackMessage_({type, text, buttons, answer, caption});
+    } else if (queue_.empty() || (queue_.front().kind != Kind::Message && queue_.front().kind != Kind::AnyMessage)) {
         ADD_FAILURE() << "unexpected " << msgTypeName(type) << " message: \"" << text.toStdString() << "\""
                       << (queue_.empty() ? "" : " (expected ") << (queue_.empty() ? "" : kindName(queue_.front().kind))
                       << (queue_.empty() ? "" : ")");
@@ -127,6 +135,11 @@ int ScriptedDialogs::showModal(QDialog& screen)
     const QString name = screen.objectName().isEmpty() ? QString::fromUtf8(screen.metaObject()->className())
                                                        : screen.objectName();
     modalShows_ << name;
+    if (queue_.empty() && fallbackModal_) {
+        const std::function<void(QDialog&)> script = fallbackModal_;
+        runModal(screen, name, script);
+        return screen.result();
+    }
     if (queue_.empty() || queue_.front().kind != Kind::Modal) {
         ADD_FAILURE() << "unexpected modal show of " << name.toStdString()
                       << (queue_.empty() ? "" : " (expected ") << (queue_.empty() ? "" : kindName(queue_.front().kind))
@@ -135,19 +148,27 @@ int ScriptedDialogs::showModal(QDialog& screen)
     }
     const Expectation e = queue_.front();
     queue_.pop_front();
+    runModal(screen, name, e.script);
+    return screen.result();
+}
+
+void ScriptedDialogs::runModal(QDialog& screen, const QString& name, const std::function<void(QDialog&)>& script)
+{
     screen.setResult(ui::mrNone);
     screen.show();
+    // a screen that closes itself as it shows (its preparation failed) ends the show at once
+    QCoreApplication::processEvents();
+    if (!screen.isVisible()) return;
     screen.activateWindow();
     if (!QTest::qWaitForWindowActive(&screen, 2000))
         ADD_FAILURE() << "modal screen " << name.toStdString() << " did not become active";
-    if (e.script) e.script(screen);
+    if (script) script(screen);
     if (screen.isVisible()) {
         ADD_FAILURE() << "the script left the modal screen " << name.toStdString()
                       << " open; a real modal show would still be waiting";
         screen.hide();
-        return ui::mrCancel;
+        screen.setResult(ui::mrCancel);
     }
-    return screen.result();
 }
 
 QString ScriptedDialogs::fileChoice(Kind kind, const ui::FileChoice& choice)

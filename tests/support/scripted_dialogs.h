@@ -53,6 +53,12 @@ public:
     // as the user would (e.g. PDF output to a file).
     ScriptedDialogs& expectPrintDialog(bool accept, std::function<void(QPrinter&)> configure = {});
 
+    // Answers what comes while nothing is queued, instead of failing the test: a message gets the
+    // answer `message` returns for it, a modal show runs `modal` (which must close the screen).
+    // For an action whose course is not known in advance, such as one a failure may interrupt at
+    // any step. Empty functions end the fallback.
+    void setFallback(std::function<int(const ShownMessage&)> message, std::function<void(QDialog&)> modal = {});
+
     // Fails the test for every expectation not consumed yet, then forgets them.
     void verify();
     bool pending() const { return !queue_.empty(); }
@@ -93,7 +99,11 @@ private:
     static const char* kindName(Kind k);
     QString fileChoice(Kind kind, const ui::FileChoice& choice);
 
+    void runModal(QDialog& screen, const QString& name, const std::function<void(QDialog&)>& script);
+
     std::deque<Expectation> queue_;
+    std::function<int(const ShownMessage&)> fallbackMessage_;
+    std::function<void(QDialog&)> fallbackModal_;
     std::vector<ShownMessage> messages_;
     QStringList fileChoices_;
     QStringList modalShows_;

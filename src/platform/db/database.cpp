@@ -146,6 +146,7 @@ void Database::close()
     if (owned_) PQfinish(conn_);
     conn_ = nullptr;
     owned_ = false;
+    inTransaction_ = false;
 }
 
 void Database::adopt(PGconn* handle)
@@ -156,6 +157,7 @@ void Database::adopt(PGconn* handle)
                             QStringLiteral("Database handle is not an open connection"));
     conn_ = handle;
     owned_ = false;
+    inTransaction_ = inTransaction();
     Q_EMIT connected();
 }
 
@@ -178,9 +180,20 @@ void Database::raise(PGresult* r)
     throw DatabaseError(state, primary, raw, detail, hint, context);
 }
 
+void Database::noteTransaction(const char* command)
+{
+    const bool now = inTransaction();
+    if (inTransaction_ && !now) {
+        inTransaction_ = false;
+        Q_EMIT transactionEnded(qstrcmp(command, "COMMIT") == 0);
+    }
+    inTransaction_ = now;
+}
+
 Result Database::exec(const QString& sql, const Params& params)
 {
     ensureConnected();
+    noteTransaction(""); // begun or ended on the handle by somebody else since the last statement
     const TranslatedSql& t = translated(sql);
     const int n = int(t.names.size());
     std::vector<QByteArray> texts(static_cast<size_t>(n));
@@ -208,8 +221,10 @@ Result Database::exec(const QString& sql, const Params& params)
         default: break; // text: let the server infer it from where it is used
         }
     }
+    if (beforeStatement) beforeStatement(sql);
     PGresult* r = PQexecParams(conn_, t.sql.constData(), n, types.data(), values.data(), lengths.data(),
                                formats.data(), 0);
+    noteTransaction(r ? PQcmdStatus(r) : "");
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) raise(r);
     return Result(r);
@@ -225,16 +240,24 @@ Variant Database::scalar(const QString& sql, const Params& params)
 void Database::execScript(const QString& sql)
 {
     ensureConnected();
+    noteTransaction("");
+    if (beforeStatement) beforeStatement(sql);
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQuery(conn_, text.constData())) raise(nullptr);
+    if (!PQsendQuery(conn_, text.constData())) {
+        noteTransaction("");
+        raise(nullptr);
+    }
     PGresult* failed = nullptr;
+    QByteArray command;
     while (PGresult* r = PQgetResult(conn_)) {
         const ExecStatusType st = PQresultStatus(r);
+        command = PQcmdStatus(r);
         if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
             failed = r;
         else
             PQclear(r);
     }
+    noteTransaction(command.constData());
     if (failed) raise(failed);
 }
 

@@ -58,6 +58,11 @@ public:
     // Runs when this object opens the connection itself (never on adopt).
     std::function<void(Database&)> afterConnect;
 
+    // Test seam (fault injection, statement counts): runs with the text of every statement about
+    // to be sent on this connection by exec, execScript and the transaction commands. An
+    // exception it throws is that statement's failure; the statement is then not sent.
+    std::function<void(const QString& sql)> beforeStatement;
+
     // One statement with ":name" parameters; opens the connection first when closed.
     Result exec(const QString& sql, const Params& params = {});
     // First column of the first row, or null.
@@ -74,15 +79,22 @@ public:
 Q_SIGNALS:
     void aboutToClose();
     void connected();
+    // A transaction on this connection ended: committed, or not (rolled back, a COMMIT of a
+    // transaction an error had aborted, a lost connection, or ended outside this object).
+    void transactionEnded(bool committed);
 
 private:
     void ensureConnected();
+    // Tells transactionEnded when the transaction seen last is over; `command` is the tag of the
+    // statement that just ran ("" when none ran).
+    void noteTransaction(const char* command);
     [[noreturn]] void raise(PGresult* r);
 
     QString alias_;
     QStringList params_;
     PGconn* conn_ = nullptr;
     bool owned_ = false;
+    bool inTransaction_ = false; // as last seen
 };
 
 } // namespace pcp::db

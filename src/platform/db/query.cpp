@@ -55,6 +55,7 @@ Query::Query(Database* db, QObject* parent) : QObject(parent), database_(db)
 Query::~Query()
 {
     QObject::disconnect(closeConnection_);
+    QObject::disconnect(transactionConnection_);
 }
 
 QString Query::label() const
@@ -200,6 +201,7 @@ void Query::open()
     modified_ = false;
     openedOn_ = &d;
     closeConnection_ = connect(&d, &Database::aboutToClose, this, [this] { close(); });
+    transactionConnection_ = connect(&d, &Database::transactionEnded, this, [this](bool c) { transactionEnded(c); });
     state_ = State::Browse;
     if (disableCount_) {
         heldStructural_ = heldAny_ = true;
@@ -220,6 +222,7 @@ void Query::close()
     if (!active()) return;
     if (beforeClose) beforeClose(*this);
     QObject::disconnect(closeConnection_);
+    QObject::disconnect(transactionConnection_);
     openedOn_ = nullptr;
     result_ = Result();
     res_ = nullptr;
@@ -698,11 +701,51 @@ void Query::append()
 void Query::writeNow(qint32 key, bool inserting)
 {
     std::vector<Variant> old = inserting ? std::vector<Variant>(fields_.size()) : baseValues(key);
-    updateObject_->applyRow(inserting ? UpdateSql::Kind::Insert : UpdateSql::Kind::Modify, *this, buffer_, old);
+    StoredColumns merged;
+    UpdateSql::Written w = updateObject_->applyRow(inserting ? UpdateSql::Kind::Insert : UpdateSql::Kind::Modify, *this,
+                                                   buffer_, old, storedColumns(key, merged));
     RowState& st = states_[key];
     st.base = buffer_;
     st.current.clear();
     st.status = UpdateStatus::Unmodified;
+    if (w.sent) keepStored(key, std::move(w.columns), database().inTransaction());
+}
+
+const StoredColumns* Query::storedColumns(qint32 key, StoredColumns& merged) const
+{
+    const RowState* st = stateOf(key);
+    if (!st || !st->keepsStored()) return nullptr;
+    if (st->storedPending.empty()) return &st->stored;
+    if (st->stored.empty()) return &st->storedPending;
+    merged = st->stored;
+    for (const StoredColumn& c : st->storedPending) {
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const StoredColumn& m) { return m.name == c.name; });
+        if (it != merged.end()) it->value = c.value;
+        else merged.push_back(c);
+    }
+    return &merged;
+}
+
+void Query::keepStored(qint32 key, StoredColumns columns, bool pending)
+{
+    if (columns.empty()) return;
+    RowState& st = states_[key];
+    StoredColumns& into = pending ? st.storedPending : st.stored;
+    for (StoredColumn& c : columns) {
+        auto it = std::find_if(into.begin(), into.end(), [&](const StoredColumn& m) { return m.name == c.name; });
+        if (it != into.end()) it->value = std::move(c.value);
+        else into.push_back(std::move(c));
+    }
+}
+
+void Query::transactionEnded(bool committed)
+{
+    for (auto& [key, st] : states_) {
+        if (st.storedPending.empty()) continue;
+        StoredColumns pending = std::move(st.storedPending);
+        st.storedPending.clear();
+        if (committed) keepStored(key, std::move(pending), false);
+    }
 }
 
 void Query::post()
@@ -790,7 +833,8 @@ void Query::deleteRecord()
     const qint32 key = rows_[size_t(cur_)];
     if (!cachedUpdates_) {
         const std::vector<Variant> old = baseValues(key);
-        updateObject_->applyRow(UpdateSql::Kind::Delete, *this, old, old);
+        StoredColumns merged;
+        updateObject_->applyRow(UpdateSql::Kind::Delete, *this, old, old, storedColumns(key, merged));
         states_.erase(key);
     } else {
         snapshotRows();
@@ -852,30 +896,51 @@ void Query::applyUpdates()
     if (!updateObject_)
         throw DataSetError(QStringLiteral("%1: no update statements to apply the cached changes with").arg(label()));
     std::sort(pending.begin(), pending.end());
+    // Every statement is made ready first: rows whose write sends nothing are left out, and
+    // when none sends anything no transaction is opened either.
+    struct Write {
+        qint32 key;
+        UpdateSql::Prepared statement;
+    };
+    std::vector<Write> writes;
+    writes.reserve(pending.size());
+    for (const auto& [seq, key] : pending) {
+        const RowState& st = states_.at(key);
+        const std::vector<Variant> old = baseValues(key);
+        StoredColumns merged;
+        const StoredColumns* stored = storedColumns(key, merged);
+        UpdateSql::Prepared p;
+        switch (st.status) {
+        case UpdateStatus::Inserted:
+            p = updateObject_->prepare(UpdateSql::Kind::Insert, *this, currentValues(key), std::vector<Variant>(fields_.size()),
+                                       nullptr);
+            break;
+        case UpdateStatus::Modified:
+            p = updateObject_->prepare(UpdateSql::Kind::Modify, *this, currentValues(key), old, stored);
+            break;
+        case UpdateStatus::Deleted:
+            p = updateObject_->prepare(UpdateSql::Kind::Delete, *this, old, old, stored);
+            break;
+        case UpdateStatus::Unmodified:
+            break;
+        }
+        if (p.send) writes.push_back({key, std::move(p)});
+    }
+    if (writes.empty()) return;
     Database& d = database();
     const bool own = !d.inTransaction();
     if (own) d.startTransaction();
     else d.exec(kApplySavepoint);
+    // What the statements left in the rows' checked columns; kept once the apply holds.
+    std::vector<std::pair<qint32, StoredColumns>> written;
     try {
-        for (const auto& [seq, key] : pending) {
-            const RowState& st = states_.at(key);
-            const std::vector<Variant> old = baseValues(key);
-            switch (st.status) {
-            case UpdateStatus::Inserted:
-                updateObject_->applyRow(UpdateSql::Kind::Insert, *this, currentValues(key), std::vector<Variant>(fields_.size()));
-                break;
-            case UpdateStatus::Modified:
-                updateObject_->applyRow(UpdateSql::Kind::Modify, *this, currentValues(key), old);
-                break;
-            case UpdateStatus::Deleted:
-                updateObject_->applyRow(UpdateSql::Kind::Delete, *this, old, old);
-                break;
-            case UpdateStatus::Unmodified:
-                break;
-            }
+        for (const Write& w : writes) {
+            UpdateSql::Written done = updateObject_->run(w.statement, *this);
+            if (!done.columns.empty()) written.emplace_back(w.key, std::move(done.columns));
         }
         if (own) d.commit();
         else d.exec(kApplyRelease);
+        for (auto& [key, columns] : written) keepStored(key, std::move(columns), !own);
     } catch (...) {
         try {
             if (own) {
@@ -932,7 +997,7 @@ void Query::cancelUpdates()
         st.current.clear();
         st.status = UpdateStatus::Unmodified;
         st.seq = 0;
-        if (st.base.empty()) {
+        if (st.base.empty() && !st.keepsStored()) {
             it = states_.erase(it);
             continue;
         }
@@ -968,7 +1033,7 @@ void Query::revertRecord()
     } else {
         it->second.current.clear();
         it->second.status = UpdateStatus::Unmodified;
-        if (it->second.base.empty()) states_.erase(it);
+        if (it->second.base.empty() && !it->second.keepsStored()) states_.erase(it);
         notifyUpdated(cur_);
     }
     notifyRecord();

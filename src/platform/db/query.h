@@ -29,6 +29,14 @@ namespace pcp::db {
 
 class UpdateSql;
 
+// A column of a row as the data set's own write left it in the database (read back by that
+// write), by column name in upper case.
+struct StoredColumn {
+    QString name;
+    Variant value;
+};
+using StoredColumns = std::vector<StoredColumn>;
+
 // A named statement parameter. A parameter whose type was set keeps that type: values are
 // converted to it when bound; otherwise the value's own type binds. Unset parameters bind NULL.
 class Parameter {
@@ -211,7 +219,9 @@ public:
     // Posts a pending edit, then runs the update statements of every pending row in the order
     // the rows were changed, in one transaction: its own one (committed at the end) or, when
     // the database is already in a transaction, inside a savepoint of it. On failure everything
-    // the apply wrote is rolled back and the cached changes stay exactly as they were.
+    // the apply wrote is rolled back and the cached changes stay exactly as they were. A row
+    // applied twice before commitUpdates (a caller's transaction, a failed commit) is checked
+    // against what the database holds at that moment (see UpdateSql).
     void applyUpdates();
     // Makes the cached changes the rows' last known state: pending changes are forgotten,
     // deleted rows dropped, old values become the current ones.
@@ -264,6 +274,11 @@ private:
         std::vector<Variant> current; // current values; empty: same as base
         UpdateStatus status = UpdateStatus::Unmodified;
         quint64 seq = 0;              // order in which the row became pending
+        // The checked columns as this data set's own writes left them: committed, and written
+        // inside the transaction still open (counts once that one commits).
+        StoredColumns stored;
+        StoredColumns storedPending;
+        bool keepsStored() const { return !stored.empty() || !storedPending.empty(); }
     };
 
     QString label() const; // the object name, for messages
@@ -287,6 +302,11 @@ private:
     bool rowMatches(int row, const std::vector<int>& fields, const QList<Variant>& values, LocateOptions options) const;
     void beginInsert(bool append);
     void writeNow(qint32 key, bool inserting);
+    // What the database holds of the row's checked columns after this data set's own writes,
+    // or null when the row is as read.
+    const StoredColumns* storedColumns(qint32 key, StoredColumns& merged) const;
+    void keepStored(qint32 key, StoredColumns columns, bool pending);
+    void transactionEnded(bool committed);
 
     // notifications
     void notifyReset();
@@ -304,6 +324,7 @@ private:
     QPointer<Database> database_;
     QPointer<Database> openedOn_;
     QMetaObject::Connection closeConnection_;
+    QMetaObject::Connection transactionConnection_;
     QStringList sql_;
     QString parsedSql_;
     QString openedSql_;

@@ -38,6 +38,7 @@ public:
     db::QueryModel* model;
     int shows = 0;
     int exits = 0;
+    bool falhaAoMostrar = false; // the show's preparation fails
     QString exitedText;
 
     explicit TF_Teste(db::Query* table)
@@ -74,6 +75,7 @@ protected:
     {
         TF_DetailGrid5::FormShow();
         ++shows;
+        if (falhaAoMostrar) throw std::runtime_error("preparação falhou");
     }
 };
 
@@ -219,6 +221,35 @@ TEST_F(DetailGridTest, FailingSaveRollsBackAndLeavesTheUsersInputInEdit)
     EXPECT_EQ(table->recordCount(), 2);
     EXPECT_FALSE(table->updatesPending());
     EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO"}));
+}
+
+// A record whose screen cannot be prepared is not edited: the error reaches the user, the screen
+// closes at once without a question, the new record is dropped and the edited one stays as it
+// was. The next opening prepares the screen again.
+TEST_F(DetailGridTest, AShowThatFailsClosesTheScreenAndLeavesTheRecord)
+{
+    screen->falhaAoMostrar = true;
+    dlg.expectModal([](QDialog&) { ADD_FAILURE() << "the screen was worked on"; });
+    dlg.expectMessage(ui::MsgType::Error, QStringLiteral("preparação falhou"));
+    screen->NovoRegistro(table.get());
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(table->state(), db::Query::State::Browse);
+    EXPECT_EQ(table->recordCount(), 2);
+
+    dlg.expectModal([](QDialog&) { ADD_FAILURE() << "the screen was worked on"; });
+    dlg.expectMessage(ui::MsgType::Error, QStringLiteral("preparação falhou"));
+    screen->AlteraRegistro(table.get());
+    EXPECT_EQ(table->state(), db::Query::State::Browse);
+    EXPECT_FALSE(table->updatesPending());
+    EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO"}));
+
+    screen->falhaAoMostrar = false;
+    dlg.expectModal([this](QDialog&) {
+        typeName(QStringLiteral("TERCEIRO"));
+        screen->B_Grava->click();
+    });
+    screen->NovoRegistro(table.get());
+    EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
 }
 
 TEST_F(DetailGridTest, SaveCommitsATransactionTheCallerOpenedAndRollsItBackOnFailure)

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
+#include "support/statement_faults.h"
 #include "support/test_database.h"
 
 #include <QSignalSpy>
@@ -499,6 +500,190 @@ TEST_F(QueryTest, ARowChangedByAnotherSessionIsNotOverwrittenSilently)
     EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
     EXPECT_TRUE(q.updatesPending());
     EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Nova:10.5"));
+}
+
+// Another session's change of any column the modify statement writes, of any kind, stops both a
+// modify of the row (whatever column this session changed) and its deletion: nothing is written,
+// the changes stay pending. Read again, the row is written. Statements run as written do not
+// check; a SET list that cannot be checked is refused.
+TEST_F(QueryTest, AnotherSessionsChangeOfAWrittenColumnStopsModifyAndDelete)
+{
+    struct Caso {
+        const char* nome;
+        int id;
+        const char* outra;   // the other session's change
+        const char* campo;   // what this session changes meanwhile
+        Variant valor;
+    };
+    const Caso casos[] = {
+        {"text", 1, "name = 'Alcatra Nova'", "flag", QStringLiteral("2")},
+        {"number", 1, "qty = 10.25", "name", QStringLiteral("Alcatra Grossa")},
+        {"date", 4, "made = '2026-03-04 13:14:16'", "qty", 1},
+        {"null to value", 3, "qty = 2", "flag", QStringLiteral("1")},
+        {"value to null", 4, "made = null", "flag", QStringLiteral("0")},
+        {"text to null", 5, "flag = null", "qty", 8},
+    };
+    auto other = openSession();
+    auto linha = [&](int id) {
+        return other->scalar(QStringLiteral("select item::text from item where id = %1").arg(id)).toString();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        q.close();
+        q.open();
+        ASSERT_TRUE(q.locate(QStringLiteral("id"), Variant(c.id)));
+        other->exec(QStringLiteral("update item set %1 where id = %2").arg(QLatin1String(c.outra)).arg(c.id));
+        const QString dela = linha(c.id);
+
+        q.edit();
+        q.fieldByName(QLatin1String(c.campo)).setValue(c.valor);
+        q.post();
+        EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
+        EXPECT_TRUE(q.updatesPending());
+        EXPECT_FALSE(db().inTransaction());
+        q.cancelUpdates();
+        q.deleteRecord();
+        EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
+        EXPECT_EQ(linha(c.id), dela) << "the other session's change stays";
+        q.cancelUpdates();
+
+        q.close();
+        q.open();
+        ASSERT_TRUE(q.locate(QStringLiteral("id"), Variant(c.id)));
+        q.edit();
+        q.fieldByName(QLatin1String(c.campo)).setValue(c.valor);
+        q.post();
+        ASSERT_NO_THROW(q.applyUpdates());
+        q.commitUpdates();
+        EXPECT_NE(linha(c.id), dela);
+    }
+
+    q.close();
+    q.open();
+    other->exec(QStringLiteral("update item set name = 'Alcatra de Outro' where id = 1"));
+    q.edit();
+    q.fieldByName(QStringLiteral("qty")).setValue(3);
+    q.post();
+    upd.setUpdateMode(UpdateSql::UpdateMode::AsWritten);
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Grossa:3")) << "as written, the stale row overwrites";
+
+    upd.setUpdateMode(UpdateSql::UpdateMode::CheckReadValues);
+    upd.setModifySql(QStringLiteral("update item set (name, qty) = (:name, :qty) where id = :old_id"));
+    q.edit();
+    q.fieldByName(QStringLiteral("qty")).setValue(4);
+    q.post();
+    EXPECT_THROW(q.applyUpdates(), db::DataSetError);
+}
+
+// A post that changes no written column sends no statement at all (not even an empty
+// transaction): a mark in an extra field, a value set to what it was, with cached updates or
+// without. A real change is one statement.
+TEST_F(QueryTest, APostThatChangesNoWrittenColumnSendsNothing)
+{
+    Field& marca = q.addField(QStringLiteral("selecionado"), Variant::Type::Integer);
+    q.open();
+    test::StatementLog log(db());
+    q.edit();
+    marca.setValue(1);
+    q.post();
+    q.next();
+    q.edit();
+    q.fieldByName(QStringLiteral("qty")).setValue(QStringLiteral("0.000"));
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("Bisteca"));
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_EQ(log.statements(), QStringList());
+
+    q.setCachedUpdates(false);
+    q.first();
+    q.edit();
+    marca.setValue(0);
+    q.post();
+    EXPECT_EQ(log.statements(), QStringList());
+
+    q.edit();
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("Alcatra Completa"));
+    q.post();
+    EXPECT_EQ(log.count(QStringLiteral("update item")), 1);
+    EXPECT_EQ(log.statements().size(), 1);
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Completa:10.5"));
+}
+
+// The data set's own writes are never taken for another session's: a row written twice in one
+// transaction, values the server adjusts (rounded to the column's scale, changed by a trigger),
+// a row changed or deleted after its insert; a write rolled back counts for nothing. Another
+// session's change after them is still caught.
+TEST_F(QueryTest, OwnWritesAreNeverTakenForAnotherSessionsChange)
+{
+    db().execScript(QStringLiteral(
+        "create function upper_name() returns trigger language plpgsql as $$"
+        " begin new.name := upper(new.name); return new; end $$;"
+        "create trigger upper_name before insert or update on item for each row execute function upper_name()"));
+    q.open();
+    Field& name = q.fieldByName(QStringLiteral("name"));
+    Field& qty = q.fieldByName(QStringLiteral("qty"));
+    Field& flag = q.fieldByName(QStringLiteral("flag"));
+
+    db().startTransaction();
+    q.edit();
+    qty.setValue(1.23456);
+    q.post();
+    q.applyUpdates();
+    q.edit();
+    name.setValue(QStringLiteral("alcatra nova"));
+    q.post();
+    ASSERT_NO_THROW(q.applyUpdates()) << "the second write of the row in the transaction";
+    db().commit();
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:ALCATRA NOVA:1.235"));
+
+    q.edit();
+    flag.setValue(QStringLiteral("2"));
+    q.post();
+    ASSERT_NO_THROW(q.applyUpdates()) << "the values the server adjusted are known";
+    q.commitUpdates();
+
+    db().startTransaction();
+    q.edit();
+    qty.setValue(3);
+    q.post();
+    q.applyUpdates();
+    db().rollback();
+    ASSERT_NO_THROW(q.applyUpdates()) << "after the rollback the row is as it was";
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:ALCATRA NOVA:3"));
+
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(6);
+    name.setValue(QStringLiteral("picanha"));
+    qty.setValue(0.0004);
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+    q.edit();
+    flag.setValue(QStringLiteral("1"));
+    q.post();
+    ASSERT_NO_THROW(q.applyUpdates()) << "the inserted row as the server keeps it";
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().last(), QStringLiteral("6:PICANHA:0"));
+    q.first();
+    q.deleteRecord();
+    ASSERT_NO_THROW(q.applyUpdates());
+    q.commitUpdates();
+
+    openSession()->exec(QStringLiteral("update item set qty = 5 where id = 6"));
+    q.last();
+    q.edit();
+    flag.setValue(QStringLiteral("0"));
+    q.post();
+    EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
+    q.cancelUpdates();
+    q.deleteRecord();
+    EXPECT_THROW(q.applyUpdates(), db::StaleRecordError);
+    EXPECT_EQ(committedRows(), (QStringList{"2:Bisteca:0", "3:costela:", "4:Cupim:1234.5", "5:Fraldinha:7", "6:PICANHA:5"}));
 }
 
 TEST_F(QueryTest, CancelUpdatesRestoresTheRowsAsFetched)
