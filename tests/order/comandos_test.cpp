@@ -31,6 +31,42 @@ db::Variant valor(db::Query* q, const char* field)
 
 } // namespace
 
+// The list's record commands, with the editor's save refused under another session's change.
+class ComandosTest : public OrderEditorTest {
+protected:
+    // Opens `ordem` in the editor; the other session runs `mudanca` on it while the user retypes the
+    // description: the save is refused with the message for users, rolled back, and the editor
+    // keeps what was typed until the user leaves it.
+    void gravacaoRecusadaNoEditor(qint64 ordem, const QString& mudanca)
+    {
+        ui::setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+        struct Restaura {
+            ~Restaura() { ui::setExceptionHandler({}); }
+        } restaura;
+        selecionaOrdem(ordem);
+        dlg.expectModal([&](QDialog&) {
+            TF_ProgramacaoOrdemProducaoDetalhe& f = *editor;
+            ativa(f);
+            admin().exec(mudanca);
+            digita(f, f.DBEdit4, QStringLiteral("alterada aqui"));
+            QString mostrada;
+            dlg.expectModal([&](QDialog&) {
+                mostrada = F_Erro->Memo1->toPlainText();
+                F_Erro->SpeedButton1->click();
+            });
+            f.B_Grava->click();
+            EXPECT_EQ(mostrada, QStringLiteral("O registro foi alterado ou excluído por outro usuário depois de lido: nada foi "
+                                               "gravado. Feche a tela e abra o registro novamente."));
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(campo(f, "DESCRICAO").asString(), QStringLiteral("ALTERADA AQUI"));
+            EXPECT_FALSE(db().inTransaction());
+            dlg.answerNext(ui::mrNo);
+            f.B_Sair->click();
+        });
+        lista->B_Altera->click();
+    }
+};
+
 // A new order from the list's command: the defaults, the priority after the line's greatest, a
 // failing save that leaves nothing behind, and the saved order current in the reopened list.
 TEST_F(OrderEditorTest, NewOrderTakesTheDefaultsAndTheNextPriorityOfItsLine)
@@ -390,7 +426,7 @@ TEST_F(OrderEditorTest, CopyCommandCollectsTheOrdersToCopy)
 // Two sessions on one order: a stage set by the other session is never overwritten, neither by a
 // planner move (refused with a message, the list refreshed) nor by the editor's save; an order
 // whose stage nobody changed is moved whatever its stage.
-TEST_F(OrderEditorTest, AStageSetByAnotherSessionIsNeverOverwritten)
+TEST_F(ComandosTest, AStageSetByAnotherSessionIsNeverOverwritten)
 {
     struct Caso {
         const char* coluna;
@@ -435,33 +471,8 @@ TEST_F(OrderEditorTest, AStageSetByAnotherSessionIsNeverOverwritten)
                   .date(),
               dia21.addDays(1));
 
-    // The other session releases order 12 while it is open in the editor: the save is refused
-    // with the message for users, rolled back, and the editor keeps what was typed.
-    ui::setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
-    struct Restaura {
-        ~Restaura() { ui::setExceptionHandler({}); }
-    } restaura;
-    selecionaOrdem(12);
-    dlg.expectModal([&](QDialog&) {
-        TF_ProgramacaoOrdemProducaoDetalhe& f = *editor;
-        ativa(f);
-        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set liberado = 1 where id_tabela_pcp = 12"));
-        digita(f, f.DBEdit4, QStringLiteral("alterada aqui"));
-        QString mostrada;
-        dlg.expectModal([&](QDialog&) {
-            mostrada = F_Erro->Memo1->toPlainText();
-            F_Erro->SpeedButton1->click();
-        });
-        f.B_Grava->click();
-        EXPECT_EQ(mostrada, QStringLiteral("O registro foi alterado ou excluído por outro usuário depois de lido: nada foi "
-                                           "gravado. Feche a tela e abra o registro novamente."));
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(campo(f, "DESCRICAO").asString(), QStringLiteral("ALTERADA AQUI"));
-        EXPECT_FALSE(db().inTransaction());
-        dlg.answerNext(ui::mrNo);
-        f.B_Sair->click();
-    });
-    lista->B_Altera->click();
+    // The other session releases order 12 while it is open in the editor.
+    gravacaoRecusadaNoEditor(12, QStringLiteral("update olven_pcp.tabela_pcp set liberado = 1 where id_tabela_pcp = 12"));
     const db::Result r12 = admin().exec(
         QStringLiteral("select descricao, liberado from olven_pcp.tabela_pcp where id_tabela_pcp = 12"));
     EXPECT_EQ(r12.value(0, 0).toString(), QStringLiteral("DESOSSA BOI MACHO - PICANHA EXPORTAÇÃO UE"));
@@ -475,7 +486,7 @@ TEST_F(OrderEditorTest, AStageSetByAnotherSessionIsNeverOverwritten)
 // a value to NULL) after the list read the order. A planner move of the stale row writes
 // nothing back, says so and shows the order as it is now; the order editor's save is refused the
 // same way, with the user's input kept.
-TEST_F(OrderEditorTest, AChangeOfAnyWrittenColumnByAnotherSessionIsNeverOverwritten)
+TEST_F(ComandosTest, AChangeOfAnyWrittenColumnByAnotherSessionIsNeverOverwritten)
 {
     struct Caso {
         const char* coluna;
@@ -525,31 +536,7 @@ TEST_F(OrderEditorTest, AChangeOfAnyWrittenColumnByAnotherSessionIsNeverOverwrit
               dia.addDays(2));
 
     // The editor: the other session changes the quantity while the user retypes the description.
-    ui::setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
-    struct Restaura {
-        ~Restaura() { ui::setExceptionHandler({}); }
-    } restaura;
-    selecionaOrdem(11);
-    dlg.expectModal([&](QDialog&) {
-        TF_ProgramacaoOrdemProducaoDetalhe& f = *editor;
-        ativa(f);
-        admin().exec(QStringLiteral("update olven_pcp.tabela_pcp set quantidade = 99 where id_tabela_pcp = 11"));
-        digita(f, f.DBEdit4, QStringLiteral("alterada aqui"));
-        QString mostrada;
-        dlg.expectModal([&](QDialog&) {
-            mostrada = F_Erro->Memo1->toPlainText();
-            F_Erro->SpeedButton1->click();
-        });
-        f.B_Grava->click();
-        EXPECT_EQ(mostrada, QStringLiteral("O registro foi alterado ou excluído por outro usuário depois de lido: nada foi "
-                                           "gravado. Feche a tela e abra o registro novamente."));
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(campo(f, "DESCRICAO").asString(), QStringLiteral("ALTERADA AQUI"));
-        EXPECT_FALSE(db().inTransaction());
-        dlg.answerNext(ui::mrNo);
-        f.B_Sair->click();
-    });
-    lista->B_Altera->click();
+    gravacaoRecusadaNoEditor(11, QStringLiteral("update olven_pcp.tabela_pcp set quantidade = 99 where id_tabela_pcp = 11"));
     const db::Result r = admin().exec(
         QStringLiteral("select descricao, quantidade from olven_pcp.tabela_pcp where id_tabela_pcp = 11"));
     EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("DESOSSA BOI MACHO - CORTES CHINA"));
