@@ -29,6 +29,23 @@ bool wordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
 }
 
+// Where a comment that starts at `i` ("--" to the line's end, "/*" to "*/") ends; `i` when none
+// starts there.
+qsizetype commentEnd(const QString& sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    if (i + 1 >= n) return i;
+    if (sql.at(i) == u'-' && sql.at(i + 1) == u'-') {
+        const qsizetype e = sql.indexOf(u'\n', i);
+        return e < 0 ? n : e + 1;
+    }
+    if (sql.at(i) == u'/' && sql.at(i + 1) == u'*') {
+        const qsizetype e = sql.indexOf(QLatin1String("*/"), i + 2);
+        return e < 0 ? n : e + 2;
+    }
+    return i;
+}
+
 // Words, ":name" parameters and punctuation with their places; quoted texts, dollar-quoted
 // bodies and comments are skipped the way translateParameters skips them.
 std::vector<Token> tokenize(const QString& sql)
@@ -42,12 +59,8 @@ std::vector<Token> tokenize(const QString& sql)
         const qsizetype start = i;
         if (c.isSpace()) {
             ++i;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            const qsizetype e = sql.indexOf(u'\n', i);
-            i = e < 0 ? n : e + 1;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype e = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
+        } else if (const qsizetype after = commentEnd(sql, i); after > i) {
+            i = after;
         } else if (c == u'\'' || c == u'"') {
             qsizetype j = i + 1;
             while (j < n) {
@@ -220,12 +233,8 @@ bool UpdateSql::isNoOp(const QString& sql)
         const QChar c = sql.at(i);
         if (c.isSpace() || c == u';') {
             ++i;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            const qsizetype e = sql.indexOf(u'\n', i);
-            i = e < 0 ? n : e + 1;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype e = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
+        } else if (const qsizetype after = commentEnd(sql, i); after > i) {
+            i = after;
         } else {
             return false;
         }
