@@ -2,7 +2,6 @@
 #include "platform/db/data_set_error.h"
 #include "support/test_database.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace pcp;
@@ -114,19 +113,10 @@ TEST(PcpDbInit, SecondRunChangesNothing)
     run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8().constData());
     run(QStringLiteral("CREATE DATABASE %1").arg(name).toUtf8().constData());
 
-    const test::ServerInfo& s = test::server();
     auto pcpDb = [&] {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), s.password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PCP_BINARY_DIR "/pcp-db"),
-                {QStringLiteral("--db"),
-                 QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, name),
-                 QStringLiteral("init")});
-        p.waitForFinished(120000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const test::ProgramRun r = test::runPcpDb(name, {QStringLiteral("init")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return r.out;
     };
     db::Database d(QStringLiteral("Init"));
     d.setParams(test::connectionParams(name));

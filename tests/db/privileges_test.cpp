@@ -3,7 +3,6 @@
 // system, hides audit lines or reveals the integration password.
 #include "application_user.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace pcp;
@@ -144,18 +143,9 @@ protected:
     // Runs pcp-db on this test's database; returns its exit code.
     int pcpDb(const QStringList& args, QString* err)
     {
-        const test::ServerInfo& s = test::server();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), s.password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PCP_BINARY_DIR "/pcp-db"),
-                QStringList{QStringLiteral("--db"), QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                                        .arg(s.host, s.port, s.user, databaseName())}
-                    + args);
-        p.waitForFinished(300000);
-        *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const test::ProgramRun r = test::runPcpDb(databaseName(), args);
+        *err = r.err;
+        return r.code;
     }
 };
 

@@ -2,7 +2,6 @@
 // database, and that both can run again.
 #include "support/test_database.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace pcp;
@@ -14,18 +13,9 @@ protected:
     // Runs pcp-db on `dbname` with the given command line; returns its exit code.
     int pcpDb(const QString& dbname, const QStringList& args, QString* err = nullptr)
     {
-        const test::ServerInfo& s = test::server();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), s.password);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PCP_BINARY_DIR "/pcp-db"),
-                QStringList{QStringLiteral("--db"),
-                            QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, dbname)}
-                    + args);
-        p.waitForFinished(300000);
-        if (err) *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const test::ProgramRun r = test::runPcpDb(dbname, args);
+        if (err) *err = r.err;
+        return r.code;
     }
 
     qint64 count(const QString& sql) { return db().scalar(sql).toInt(); }

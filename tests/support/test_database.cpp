@@ -1,6 +1,8 @@
 #include "support/test_database.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,25 @@ std::unique_ptr<db::Database> DatabaseTest::openSession(const QString& alias, co
     d->setParams(connectionParams(scratch_->name(), user, password));
     d->open();
     return d;
+}
+
+ProgramRun runPcpDb(const QString& dbname, const QStringList& args)
+{
+    const ServerInfo& s = server();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PCP_BINARY_DIR "/pcp-db"),
+            QStringList{QStringLiteral("--db"),
+                        QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, s.user, dbname)} +
+                args);
+    ProgramRun r;
+    const bool ended = p.waitForFinished(300000);
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (ended && p.exitStatus() == QProcess::NormalExit) r.code = p.exitCode();
+    return r;
 }
 
 } // namespace pcp::test

@@ -25,6 +25,15 @@ QStringList connectionParams(const QString& dbname, const QString& user = {}, co
 // A plain libpq connection, owned by the caller (PQfinish). Throws db::DatabaseError on failure.
 PGconn* connectRaw(const QString& dbname, const QString& user = {}, const QString& password = {});
 
+// What a run of one of the project's programs gave.
+struct ProgramRun {
+    int code = -1; // -1 when it crashed or did not end in time
+    QString out, err;
+};
+// Runs pcp-db as the administrator on `dbname` ("--db" and the account from the cluster; the
+// password through the environment, never on the command line) with `args` after "--db CONNINFO".
+ProgramRun runPcpDb(const QString& dbname, const QStringList& args);
+
 // A database cloned from the template for as long as the object lives.
 class ScratchDatabase {
 public:
