@@ -671,3 +671,111 @@ TEST_F(ItensTest, Screenshot)
         EXPECT_EQ(cor(112, 2), QColor(Qt::red));
     });
 }
+
+// The tare dialog alone: "Limpar Conteúdo" empties and locks the tare, unticking gives an empty
+// editable field; Cancel on the confirmation keeps the dialog open; "Cancelar" closes with Cancel.
+TEST_F(ItensTest, TareDialog)
+{
+    TF_ProgramacaoOrdemProducaoDetalheTara t(nullptr);
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Detalhes Programação de Produção - Tara"));
+    EXPECT_EQ(t.B_Confirmar->text(), QStringLiteral("C&onfirmar"));
+    EXPECT_EQ(t.B_Sair->text(), QStringLiteral("&Cancelar"));
+    EXPECT_EQ(t.edtTara->decimals(), 3);
+    const QString confirma = QStringLiteral(
+        "Atenção! Esta operação irá alterar a tara da caixa de todos os registros selecionados! Deseja continuar?");
+    dlg.expectModal([&](QDialog&) {
+        EXPECT_FALSE(t.ckbLimparConteudo->isChecked());
+        t.edtTara->setValue(1.5);
+        t.ckbLimparConteudo->click();
+        EXPECT_TRUE(t.edtTara->text().isEmpty());
+        EXPECT_TRUE(t.edtTara->isReadOnly());
+        t.ckbLimparConteudo->click();
+        EXPECT_TRUE(t.edtTara->text().isEmpty());
+        EXPECT_FALSE(t.edtTara->isReadOnly());
+        dlg.expectMessage(ui::MsgType::Confirmation, confirma, ui::mrCancel);
+        t.B_Confirmar->click();
+        EXPECT_TRUE(t.isVisible()) << "Cancel keeps the dialog open";
+        t.B_Sair->click();
+    });
+    EXPECT_EQ(t.showModal(), ui::mrCancel);
+    // Shown again: unticked and editable whatever it was left with.
+    t.ckbLimparConteudo->setChecked(true);
+    dlg.expectModal([&](QDialog&) {
+        EXPECT_FALSE(t.ckbLimparConteudo->isChecked());
+        EXPECT_FALSE(t.edtTara->isReadOnly());
+        t.edtTara->setValue(0.75);
+        dlg.expectMessage(ui::MsgType::Confirmation, confirma, ui::mrOk);
+        t.B_Confirmar->click();
+    });
+    EXPECT_EQ(t.showModal(), ui::mrOk);
+    EXPECT_EQ(t.edtTara->value(), 0.75);
+}
+
+// An item deleted from the set itself is stored at once; when that fails it comes back.
+TEST_F(ItensTest, ARowDeletedFromTheSetIsStoredOrComesBack)
+{
+    admin().execScript(QStringLiteral(
+        "CREATE FUNCTION public.recusa_exclusao() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN RAISE EXCEPTION 'exclusão recusada'; END $$;"
+        "CREATE TRIGGER recusa_exclusao BEFORE DELETE ON olven_pcp.item_tabela_pcp"
+        "  FOR EACH ROW WHEN (old.id_item_tabela_pcp = 103) EXECUTE FUNCTION public.recusa_exclusao();"));
+    const QString itensDaOrdem = QStringLiteral(
+        "select string_agg(id_item_tabela_pcp::text, ',' order by id_item_tabela_pcp) from olven_pcp.item_tabela_pcp "
+        "where id_tabela_pcp = 10");
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(104)));
+        Q().deleteRecord();
+        EXPECT_EQ(scalar(itensDaOrdem).toString(), QStringLiteral("101,102,103"));
+        EXPECT_FALSE(Q().updatesPending());
+        ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(103)));
+        EXPECT_THROW(Q().deleteRecord(), db::DatabaseError);
+        EXPECT_FALSE(DataModule_Library->Database1->inTransaction());
+        EXPECT_TRUE(listado(103)) << "back in the set";
+        EXPECT_FALSE(Q().updatesPending());
+        EXPECT_EQ(scalar(itensDaOrdem).toString(), QStringLiteral("101,102,103"));
+    });
+}
+
+// Marking a shift of the order writes the items' shifts with its own statement: the items are
+// read again, so that an item stored next is not refused as changed by another session.
+TEST_F(ItensTest, AnItemStoredAfterAShiftIsMarked)
+{
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        f.chkTurno2->click();
+        ASSERT_EQ(valor(101, "TURNO2").toInt(), 1);
+        ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(101)));
+        Q().edit();
+        item("QUANTIDADE_PRODUZIR").setValue(1111);
+        EXPECT_NO_THROW(Q().post());
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select quantidade_produzir || ';' || turno2 from olven_pcp.item_tabela_pcp "
+                                    "where id_item_tabela_pcp = 101"))
+                  .toString(),
+              QStringLiteral("1111.000;1"));
+}
+
+// Whether the item editor may change an item's sales order, decided as the item enters edit: not
+// for a paused or concluded item; an active one only while nothing of its product was produced
+// for the order.
+TEST_F(ItensTest, SalesOrderOfAnItemMayChangeByItsSituationAndProduction)
+{
+    admin().execScript(QStringLiteral(
+        "UPDATE olven_pcp.item_tabela_pcp SET situacao = 'P' WHERE id_item_tabela_pcp = 103;"
+        "UPDATE olven_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 104;"
+        // Another item of product 2 was produced: item 102 makes product 2 too.
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto,"
+        "  tipo_unidade_medida) VALUES (105, 10, 1, 2, 'P');"
+        "INSERT INTO olven_pcp.lote_entrada (codigo_empresa, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso)"
+        "  VALUES (1, 10, 105, 2, 15);"));
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        const std::pair<qint64, bool> casos[] = {{101, true}, {102, false}, {103, false}, {104, false}};
+        for (const auto& [id, editavel] : casos) {
+            ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(static_cast<long long>(id))));
+            Q().edit();
+            EXPECT_EQ(itens().ordemVendaEditavel, editavel) << "item " << id;
+            EXPECT_FALSE(itens().inserindo);
+            EXPECT_EQ(itens().quantidade_anterior, item("QUANTIDADE_PRODUZIR").oldValue());
+            Q().cancel();
+        }
+    });
+}
