@@ -779,3 +779,46 @@ TEST_F(ItensTest, SalesOrderOfAnItemMayChangeByItsSituationAndProduction)
         }
     });
 }
+
+// A quantity typed in the grid is stored when the grid leaves the row. Flags an item holds as
+// null read as their defaults, and the sales order of an item without one reads as the order's:
+// storing another change leaves the table's values as they are (and is no conflict), while a
+// change of them is written.
+TEST_F(ItensTest, AQuantityTypedInTheGridKeepsWhatTheTableHolds)
+{
+    admin().exec(QStringLiteral("UPDATE olven_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = NULL, "
+                                "unidade_produzida_pallet = NULL, enderecar_automaticamente = NULL "
+                                "WHERE id_item_tabela_pcp IN (111, 112)"));
+    const QString lidos = QStringLiteral(
+        "select concat_ws(';', quantidade_produzir, coalesce(id_ordem_venda::text, '-'), "
+        "coalesce(imprime_etiqueta_pallet::text, '-'), coalesce(unidade_produzida_pallet, '-'), "
+        "coalesce(enderecar_automaticamente::text, '-')) from olven_pcp.item_tabela_pcp where id_item_tabela_pcp = %1");
+    altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        EXPECT_EQ(valor(112, "ID_ORDEM_VENDA").toInt(), 3) << "the order's sales order";
+        EXPECT_EQ(valor(112, "IMPRIME_ETIQUETA_PALLET").toInt(), 0);
+        EXPECT_EQ(valor(112, "UNIDADE_PRODUZIDA_PALLET").toString(), QStringLiteral("C"));
+        db::QueryModel* m = itens().cxGrid1DBBandedTableView1->model();
+        const int linha = Q().findRow(QStringLiteral("ID_ITEM_TABELA_PCP"), {db::Variant(112)});
+        const int coluna = m->columnOfField(QStringLiteral("QUANTIDADE_PRODUZIR"));
+        ASSERT_TRUE(m->setData(m->index(linha, coluna), QStringLiteral("1234,5")));
+        EXPECT_EQ(Q().state(), db::Query::State::Edit);
+        Q().first();
+        EXPECT_EQ(Q().state(), db::Query::State::Browse);
+        EXPECT_EQ(scalar(lidos.arg(112)).toString(), QStringLiteral("1234.500;-;-;-;-"));
+        EXPECT_FALSE(Q().updatesPending());
+        // Changed, they are written.
+        ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(111)));
+        Q().edit();
+        item("IMPRIME_ETIQUETA_PALLET").setValue(1);
+        item("UNIDADE_PRODUZIDA_PALLET").setValue(QStringLiteral("P"));
+        item("ID_ORDEM_VENDA").setValue(1);
+        Q().post();
+        EXPECT_TRUE(scalar(lidos.arg(111)).toString().endsWith(QStringLiteral(";1;1;P;-")))
+            << scalar(lidos.arg(111)).toString().toStdString();
+        // And stored again without a conflict.
+        Q().edit();
+        item("QUANTIDADE_PRODUZIR").setValue(2000);
+        EXPECT_NO_THROW(Q().post());
+    });
+    EXPECT_EQ(scalar(lidos.arg(111)).toString(), QStringLiteral("2000.000;1;1;P;-"));
+}
