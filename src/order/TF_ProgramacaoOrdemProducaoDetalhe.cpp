@@ -5,6 +5,7 @@
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "order/TAbaItensProduzir.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialogs.h"
@@ -153,11 +154,15 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     setFixedSize(kLarguraTela, kAlturaTela);
 
     // The close, release and end-of-production commands of the toolbar arrive with their work.
-    for (QObject* c : std::initializer_list<QObject*>{B_Fechar, b_encerrarOpTendal, B_LiberarProgramacao}) {
-        c->setProperty(kPendente, true);
-        HabilitaComando(c, true);
-    }
+    for (QObject* c : std::initializer_list<QObject*>{B_Fechar, b_encerrarOpTendal, B_LiberarProgramacao})
+        MarcaPendente(c);
     OrganizaBotoes(Panel_ToolBar->toolBar());
+
+    ui::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        for (TAba* a : abas_)
+            if (PageControl1->currentWidget() == a) a->PaginaAtivada();
+    });
+    for (TAba* a : abas_) a->Criada();
 }
 
 TF_ProgramacaoOrdemProducaoDetalhe::~TF_ProgramacaoOrdemProducaoDetalhe() = default;
@@ -362,32 +367,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     SpeedButton6 = comando(cmd, QStringLiteral("SpeedButton6"), QStringLiteral("Exclui Mix"), QStringLiteral("Exclui Mix Corte"));
     PageControl1->addTab(TabMixCorte, QStringLiteral("Mix Corte "));
 
-    // Items to produce.
-    TabItensProduzir = paginaComGrid(PageControl1, QStringLiteral("TabItensProduzir"), cxGrid1DBBandedTableView1,
-                                     QStringLiteral("cxGrid1DBBandedTableView1"), cmd);
-    DS_ItemTabelaPCP = new db::DataSource(this);
-    DS_ItemTabelaPCP->setObjectName(QStringLiteral("DS_ItemTabelaPCP"));
-    colunas(cxGrid1DBBandedTableView1, DS_ItemTabelaPCP,
-            {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
-             {"UNIDADE", "Und"}, {"ID_ORDEM_VENDA", "Ordem Venda"}, {"TOTAL_ALOCADO", "Programado"},
-             {"SALDO_CONTRATO", "A Programar"}, {"QUANTIDADE_PRODUZIR", "Quantidade"}, {"SIF", "SIF"},
-             {"TURNO1", "1o."}, {"TURNO2", "2o."}, {"TURNO3", "3o."}, {"TURNO4", "4o."}});
-    cxGrid1DBBandedTableView1->model()->setColumnVisible(0, false);
-    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Item"), 1, 3);
-    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Ordem de Venda"), 4, 6);
-    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Quantidade"), 7, 8);
-    cxGrid1DBBandedTableView1->addBand(QStringLiteral("Turno"), 9, 12);
-    for (int c = 9; c <= 12; ++c) cxGrid1DBBandedTableView1->model()->setCheckBox(c);
-    b_addItem = comando(cmd, QStringLiteral("b_addItem"), QStringLiteral("Inclui Item"));
-    b_modificaItem = comando(cmd, QStringLiteral("b_modificaItem"), QStringLiteral("Altera Item"));
-    b_excluiItem = comando(cmd, QStringLiteral("b_excluiItem"), QStringLiteral("Exclui Item"));
-    btnAlterarTara = comando(cmd, QStringLiteral("btnAlterarTara"), QStringLiteral("Alterar Tara"),
-                             QStringLiteral("Alterar Tara da Caixa"));
-    b_imprime_etiqueta = comando(cmd, QStringLiteral("b_imprime_etiqueta"), QStringLiteral("Imprime Etiqueta"),
-                                 QStringLiteral("Imprime Etiqueta de Identificação"));
-    btnSelecionarTodos = comando(cmd, QStringLiteral("btnSelecionarTodos"), QStringLiteral("Selecionar Todos"));
-    btnDesmarcarTodos = comando(cmd, QStringLiteral("btnDesmarcarTodos"), QStringLiteral("Desmarcar Todos"));
-    btnInverterSelecao = comando(cmd, QStringLiteral("btnInverterSelecao"), QStringLiteral("Inverter Seleção"));
+    // Items to produce: a tab of its own.
+    TabItensProduzir = new TAbaItensProduzir(*this);
+    abas_ << TabItensProduzir;
     PageControl1->addTab(TabItensProduzir, QStringLiteral("I&tens a Produzir"));
 
     // Raw material, with the manual weighings below.
@@ -677,20 +659,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return a;
     };
-    PopupMenuItens = menu(cxGrid1DBBandedTableView1, QStringLiteral("PopupMenuItens"));
-    AdicionaItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("AdicionaItem1"),
-                         QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), b_addItem);
-    ModificaItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ModificaItem1"),
-                         QStringLiteral("&Modifica"), QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaItem);
-    ExcluiItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ExcluiItem1"),
-                       QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiItem);
-    ImprimirItem1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ImprimirItem1"),
-                         QStringLiteral("&Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_I), b_imprime_etiqueta);
-    // "Consulta Itens" has no action of its own: shown, never enabled.
-    ConsultaItens1 = item(PopupMenuItens, cxGrid1DBBandedTableView1, QStringLiteral("ConsultaItens1"),
-                          QStringLiteral("&Consulta Itens"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
-    ConsultaItens1->setEnabled(false);
-
     PopupMenuMateria = menu(cxGrid3DBTableView1, QStringLiteral("PopupMenuMateria"));
     item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("AdicionaMateria1"), QStringLiteral("&Adiciona"),
          QKeySequence(Qt::Key_Insert), b_addMateria);
@@ -735,7 +703,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
             if (target->isEnabled()) target->click();
         });
     };
-    duploClique(cxGrid1DBBandedTableView1, b_modificaItem);
     duploClique(cxGrid3DBTableView1, b_modificaMateria);
     duploClique(grdSobras, btnAlteraSobra);
 
@@ -743,8 +710,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        cxGrid1DBBandedTableView1, b_addItem, b_modificaItem, b_excluiItem, btnAlterarTara, b_imprime_etiqueta,
-        btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao,
         cxGrid3DBTableView1, b_addMateria, b_modificaMateria, b_excluiMateria, B_AtualizaMateriaPrima,
         cxGridMateriaPrimaManual, btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual,
         cxGridDBTableView1, b_adicionarInsumo, b_AtualizaInsumos, b_excluirInsumo, cmbSituacaoParcial,
@@ -755,12 +720,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
         edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
         btnAdicionaRetorno, btnExcluiRetorno,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
-    for (QObject* o : pendentes) {
-        o->setProperty(kPendente, true);
-        HabilitaComando(o, true);
-    }
-    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
-                            grdOutrosInsumosProdConjunto, cxTableViewFechamentoManual})
+    for (QObject* o : pendentes) MarcaPendente(o);
+    for (ui::GridView* g : {cxTableViewFechamentoAutomatico, cxGridDBTableView1, grdOutrosInsumosProdConjunto,
+                            cxTableViewFechamentoManual})
         HabilitaEdicaoGrid(g, true);
 }
 
@@ -1002,6 +964,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaComando(QObject* command, bool 
     else if (auto* a = qobject_cast<QAction*>(command)) a->setEnabled(efetivo);
 }
 
+void TF_ProgramacaoOrdemProducaoDetalhe::MarcaPendente(QObject* command)
+{
+    if (!command) return;
+    const bool regra = RegraComando(command);
+    command->setProperty(kPendente, true);
+    HabilitaComando(command, regra);
+}
+
 bool TF_ProgramacaoOrdemProducaoDetalhe::RegraComando(const QObject* command) const
 {
     if (!command) return false;
@@ -1234,7 +1204,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::OrdenaAbas()
         ordemAbas({TabMixCorte, TabMateriaPrima, TabItensProduzir, tbInsumos, tbFechamento});
         setTabVisible(TabSobra, false);
         atual = TabMixCorte;
-        for (QObject* c : std::initializer_list<QObject*>{b_addItem, b_excluiItem, b_addMateria, b_excluiMateria})
+        for (QObject* c : std::initializer_list<QObject*>{TabItensProduzir->b_addItem, TabItensProduzir->b_excluiItem,
+                                                          b_addMateria, b_excluiMateria})
             HabilitaComando(c, false);
     }
     if (atual) ativaPagina(atual);
@@ -1297,7 +1268,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::ExibeTurnoProducao()
 void TF_ProgramacaoOrdemProducaoDetalhe::AjustaQntdTurnos()
 {
     ui::DBCheckBox* caixas[] = {chkTurno1, chkTurno2, chkTurno3, chkTurno4};
-    db::QueryModel* itens = cxGrid1DBBandedTableView1->model();
+    db::QueryModel* itens = TabItensProduzir->cxGrid1DBBandedTableView1->model();
     const int primeiraColunaTurno = itens->columnOfField(QStringLiteral("TURNO1"));
     for (int i = 0; i < 4; ++i) {
         caixas[i]->setVisible(false);
@@ -1321,8 +1292,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
     const bool livre = ordemLivre();
 
     Panel1->setEnabled(livre);
+    TAbaItensProduzir* itens = TabItensProduzir;
     for (QObject* c : std::initializer_list<QObject*>{
-             B_Novo, B_Grava, b_addItem, btnAlterarTara, b_excluiItem, b_imprime_etiqueta, b_addMateria,
+             B_Novo, B_Grava, itens->b_addItem, itens->btnAlterarTara, itens->b_excluiItem, itens->b_imprime_etiqueta,
+             b_addMateria,
              b_modificaMateria, b_excluiMateria, b_adicionarInsumo, b_AtualizaInsumos, B_AtualizaMateriaPrima,
              b_excluirInsumo, AdicionaInsumo1, ExcluiInsumo1, AdicionaInsumoConjunta1, ExcluiInsumoConjunta1,
              btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta, btnExcluirInsumosProdConjunta,
@@ -1330,17 +1303,15 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
              btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
              btnAlteraSobra, btnExcluiSobra})
         HabilitaComando(c, livre);
-    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
+    for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
                             grdOutrosInsumosProdConjunto})
         HabilitaEdicaoGrid(g, livre);
-    db::QueryModel* itens = cxGrid1DBBandedTableView1->model();
-    const int primeiraColunaTurno = itens->columnOfField(QStringLiteral("TURNO1"));
-    for (int i = 0; i < 4; ++i) itens->setColumnReadOnly(primeiraColunaTurno + i, !livre);
     habilitaControlesTela(TabMixCorte, livre);
     if (livre) OrdenaAbas();
     else if (situacao == QLatin1String("X") && !liberado) HabilitaComando(b_EncerrarFechamento, false);
 
     HabilitaEdicaoGrid(cxTableViewFechamentoManual, situacao != QLatin1String("X") && situacao != QLatin1String("C"));
+    for (TAba* a : abas_) a->SituacaoAplicada(livre);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaBotoes()
@@ -1365,8 +1336,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaReprocesso()
         DBMemo1->setEnabled(!aprovacao);
         DBMemo1->setStyleSheet(aprovacao ? QStringLiteral("background-color: palette(button);")
                                          : QStringLiteral("background-color: white;"));
-        for (QObject* c : std::initializer_list<QObject*>{b_addItem, btnAlterarTara, b_excluiItem, b_addMateria,
-                                                          b_excluiMateria})
+        for (QObject* c : std::initializer_list<QObject*>{TabItensProduzir->b_addItem, TabItensProduzir->btnAlterarTara,
+                                                          TabItensProduzir->b_excluiItem, b_addMateria, b_excluiMateria})
             HabilitaComando(c, !aprovacao);
     }
     if (situacao == QLatin1String("C"))
@@ -1409,6 +1380,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::chkTurnoClick(int turno)
     ui::DBCheckBox* caixas[] = {chkTurno1, chkTurno2, chkTurno3, chkTurno4};
     AtualizaTurnoItens(QStringLiteral("TURNO%1").arg(turno), caixas[turno - 1]->isChecked() ? 1 : 0,
                        numero(valor(QStringLiteral("ID_TABELA_PCP"))));
+    // The items hold the shifts as read: read them again, or their next save takes the change for
+    // another session's.
+    if (TabItensProduzir->Q_ItemTabelaPCP->active()) TabItensProduzir->ReabreItens();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
@@ -1417,8 +1391,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
         return Q_Linha->isEmpty() ? 0.0 : numero(Q_Linha->fieldByName(QString::fromLatin1(f)).value());
     };
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
-    for (ui::GridView* g : {cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual, grdSobras,
-                            cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
+    for (ui::GridView* g : {TabItensProduzir->cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual,
+                            grdSobras, cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
         g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
@@ -1475,10 +1449,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     setTabVisible(TabMateriaPrima, true);
     // 4. Screen memory.
     v_versao_controle_estoque = numero(ValorConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")));
-    alterou_Item = false;
+    TabItensProduzir->alterou_Item = false;
     vFormaEntradaPadrao = valor(QStringLiteral("FORMA_ENTRADA_PADRAO"));
     habilitadoUE = verifica_habilitado_ue();
-    sender_insert.clear();
+    TabItensProduzir->sender_insert.clear();
     vid_linha_producao = 0;
     // 5. The line field's rule, once.
     DBEdit6Exit(DBEdit6);
@@ -1489,7 +1463,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         q->paramByName(QStringLiteral("codigo_empresa")).setValue(empresa);
         q->open();
     }
-    // 7. Fixed lists.
+    // 7. The tabs' data sets of the order, then the fixed lists.
+    for (TAba* a : abas_) a->AbreDados();
     for (db::Query* q : {Q_TipoRetorno, Q_TipoCusto, Q_TurnoProducao}) abreAuxiliar(q);
     // 8. Raw-material and slaughter-schedule tabs.
     HabilitaTabMateriaPrima();
@@ -1516,7 +1491,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     }
     // 12. Situation and reprocessing rules.
     VerificaSituacao();
-    distribuiProducaoOrdemVenda = 0;
+    TabItensProduzir->distribuiProducaoOrdemVenda = 0;
     VerificaReprocesso();
     // 13. Layout by the line's process type.
     setTabVisible(tb_BeneficiamentoEx, false);
@@ -1871,6 +1846,36 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Grava()
     TF_DetailGrid5::Grava();
 }
 
+void TF_ProgramacaoOrdemProducaoDetalhe::GravaCabecalho()
+{
+    if (!MainTable || !MainTable->active() || MainTable->isEmpty()) return;
+    struct Marca {
+        bool& flag;
+        explicit Marca(bool& f) : flag(f) { flag = true; }
+        ~Marca() { flag = false; }
+    } marca(gravando_);
+    if (!editando()) MainTable->edit();
+    try {
+        MainTable->post();
+        if (MainTable->cachedUpdates()) MainTable->applyUpdates();
+        if (OnCommit) OnCommit(false);
+    } catch (...) {
+        // The header stays in edit with what it holds; it is stored by the next save.
+        try {
+            if (!editando()) MainTable->edit();
+        } catch (...) {
+        }
+        throw;
+    }
+    MainTable->edit();
+}
+
+int TF_ProgramacaoOrdemProducaoDetalhe::geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp,
+                                                               double sequencialProduto)
+{
+    return TabItensProduzir->geraPrioridadeProducao(idTabelaPcp, idItemTabelaPcp, sequencialProduto);
+}
+
 void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()
 {
     TF_DetailGrid5::B_NovoClick();
@@ -1901,6 +1906,7 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()
     // Pending field exits run first, from the description.
     if (Panel1->isEnabled() && DBEdit4->isVisible() && focusWidget() != DBEdit4) setActiveControl(DBEdit4);
     if (!TF_DetailGrid5::FormClose()) return false;
+    for (TAba* a : abas_) a->Fechando();
     Panel1->setEnabled(true);
     if (!NO_Update && emEdicao()) {
         MainTable->post();

@@ -13,9 +13,11 @@
 // origin and in which order, which commands its situation and release allow, the header's
 // enabling by mode. Saving goes through the base (post, apply the list's cached updates, commit).
 //
-// Commands of the working tabs (items, raw materials, inputs, closings, external processing,
-// mix, leftovers) follow the situation rules here, but stay disabled until their work is attached
-// (LiberaComando); the rules' answer for each is kept and can be read (RegraComando).
+// Working tabs with their own class (TAba: the items, TAbaItensProduzir) own their page; the
+// editor calls their hooks and reaches their controls through them. Commands of the tabs still
+// without their work (raw materials, inputs, closings, external processing, mix, leftovers) follow
+// the situation rules here, but stay disabled until their work is attached (LiberaComando); the
+// rules' answer for each is kept and can be read (RegraComando).
 
 #include "framework/TF_DetailGrid5.h"
 #include "platform/db/data_source.h"
@@ -34,6 +36,9 @@ class QMenu;
 class QAction;
 
 namespace pcp {
+
+class TAba;
+class TAbaItensProduzir;
 
 // A data-aware text: shows one field of the current record, read only.
 class DBText : public QLabel, public ui::DataControl {
@@ -70,9 +75,6 @@ public:
     db::Variant vFormaEntradaPadrao;
     bool habilitadoUE = false;
     double vid_linha_producao = 0;
-    bool alterou_Item = false;
-    QString sender_insert;
-    db::Variant distribuiProducaoOrdemVenda;
     // The order's situation as the list last posted it.
     QString situacao_atual;
 
@@ -109,6 +111,10 @@ public:
     // --- saving
     // The base's save; while it runs, gravando() is true.
     void Grava() override;
+    // The header's save inside a transaction the caller opened (a stored item's): the row is put
+    // in edit when it is not, posted and applied, and left in edit again. Nothing is committed
+    // here: the row counts as stored once the caller's transaction commits.
+    void GravaCabecalho();
     // A save of this screen is running: the list leaves applying and marking its row to it, so
     // that a save failing after the row was posted leaves the row unsaved (and saved again later).
     bool gravando() const { return gravando_; }
@@ -118,9 +124,17 @@ public:
     void B_GravaClick();
     void B_SairClick();
 
+    // The next production priority of a product in an order (the items tab's rule).
+    int geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp, double sequencialProduto);
+
+    // The row in edit or insert state.
+    bool editando() const;
+
     // --- commands whose work is attached later
     // A command follows the screen's rules; while pending it stays disabled whatever they say.
     void HabilitaComando(QObject* command, bool on);
+    // Makes a command pending: it keeps the rules' answer but stays disabled.
+    void MarcaPendente(QObject* command);
     // The rules' last answer for a command (its enabled state when it is not pending).
     bool RegraComando(const QObject* command) const;
     bool ComandoPendente(const QObject* command) const;
@@ -188,7 +202,7 @@ public:
     // --- working tabs
     QTabWidget* PageControl1;
     QWidget* TabMixCorte;
-    QWidget* TabItensProduzir;
+    TAbaItensProduzir* TabItensProduzir;
     QWidget* TabMateriaPrima;
     QWidget* TabEscalaAbate;
     QWidget* tbInsumos;
@@ -202,23 +216,8 @@ public:
     db::DataSource* DS_MixCorte;
     ui::ToolButton* SpeedButton4;
     ui::ToolButton* SpeedButton6;
-    // items
-    ui::GridView* cxGrid1DBBandedTableView1;
-    db::DataSource* DS_ItemTabelaPCP;
-    ui::ToolButton* b_addItem;
-    ui::ToolButton* b_modificaItem;
-    ui::ToolButton* b_excluiItem;
-    ui::ToolButton* btnAlterarTara;
-    ui::ToolButton* b_imprime_etiqueta;
-    ui::ToolButton* btnSelecionarTodos;
-    ui::ToolButton* btnDesmarcarTodos;
-    ui::ToolButton* btnInverterSelecao;
-    QMenu* PopupMenuItens;
-    QAction* AdicionaItem1;
-    QAction* ModificaItem1;
-    QAction* ExcluiItem1;
-    QAction* ImprimirItem1;
-    QAction* ConsultaItens1;
+    // the tabs with their own class, in creation order
+    QList<TAba*> abas() const { return abas_; }
     // raw material
     ui::GridView* cxGrid3DBTableView1;
     db::DataSource* DS_MateriaPrima;
@@ -301,6 +300,10 @@ public:
     db::Query* Q_EscalaAbate;
     db::DataSource* DS_EscalaAbate;
 
+    // --- owned sub-dialogs
+    // The item editor: edits the items tab's current item (none until its dialog exists).
+    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
+
 protected:
     void FormShow() override;
     bool FormClose() override;
@@ -317,7 +320,6 @@ private:
     db::Field& campo(const QString& name) const;
     db::Variant valor(const QString& name) const;
     QString texto(const QString& name) const;
-    bool editando() const;
     bool emEdicao() const;
     bool inserindoRegistro() const;
     // The order may change: not concluded, not cancelled, not released.
@@ -335,6 +337,7 @@ private:
     [[noreturn]] void aborta(QWidget* foco);
 
     QPointer<QWidget> owner_;
+    QList<TAba*> abas_;
     ui::Translator* siLang_F_ProgramacaoOrdemProducaoDetalhe;
     bool gravando_ = false;
 };

@@ -5,6 +5,7 @@
 #include "data/app_error.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "order/TAbaItensProduzir.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
@@ -126,17 +127,24 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
     for (const Esperado& c : casos) {
         SCOPED_TRACE(c.descricao);
         altera(c.ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-            for (QObject* cmd : std::initializer_list<QObject*>{f.b_excluiItem, f.b_imprime_etiqueta, f.b_adicionarInsumo,
+            TAbaItensProduzir& itens = *f.TabItensProduzir;
+            for (QObject* cmd : std::initializer_list<QObject*>{itens.b_excluiItem, itens.btnAlterarTara,
+                                                                itens.b_imprime_etiqueta, f.b_adicionarInsumo,
                                                                 f.b_excluirInsumo, f.AdicionaInsumo1, f.btnAdicionaSobra,
                                                                 f.btnAdicionaRemessa, f.B_AtualizaMateriaPrima})
                 EXPECT_EQ(f.RegraComando(cmd), c.livre) << cmd->objectName().toStdString();
-            EXPECT_EQ(f.RegraEdicaoGrid(f.cxGrid1DBBandedTableView1), c.livre);
+            EXPECT_EQ(f.RegraEdicaoGrid(itens.cxGrid1DBBandedTableView1), c.livre);
             EXPECT_EQ(f.RegraEdicaoGrid(f.cxGridDBTableView1), c.livre);
             EXPECT_EQ(f.chkTurno1->isEnabled(), c.livre);
-            // Whatever the rules say, commands whose work is not attached stay disabled.
-            EXPECT_FALSE(f.b_addItem->isEnabled());
+            // Whatever the rules say, commands whose work is not attached stay disabled; the
+            // items tab's own commands and grid follow the rules.
+            EXPECT_FALSE(itens.b_addItem->isEnabled());
+            EXPECT_FALSE(itens.b_imprime_etiqueta->isEnabled());
             EXPECT_FALSE(f.b_excluirInsumo->isEnabled());
-            EXPECT_FALSE(f.cxGrid1DBBandedTableView1->isEnabled());
+            EXPECT_EQ(itens.b_excluiItem->isEnabled(), c.livre);
+            EXPECT_EQ(itens.btnAlterarTara->isEnabled(), c.livre);
+            EXPECT_TRUE(itens.cxGrid1DBBandedTableView1->isEnabled());
+            EXPECT_EQ(itens.cxGrid1DBBandedTableView1->isReadOnly(), !c.livre);
             EXPECT_EQ(f.RegraComando(f.b_EncerrarFechamento), c.encerrar);
             if (c.encerrarCaption) {
                 EXPECT_EQ(f.b_EncerrarFechamento->text(), QString::fromUtf8(c.encerrarCaption));
@@ -211,12 +219,10 @@ TEST_F(OrderEditorTest, InsInTheItemsGridAndToolbarCaptions)
         ativa(f);
         f.PageControl1->setCurrentWidget(f.TabItensProduzir);
         ASSERT_TRUE(f.B_Novo->isEnabled());
-        ASSERT_TRUE(f.AdicionaItem1->isEnabled());
-        QSignalSpy adiciona(f.AdicionaItem1, &QAction::triggered);
+        ASSERT_TRUE(f.TabItensProduzir->AdicionaItem1->isEnabled());
+        QSignalSpy adiciona(f.TabItensProduzir->AdicionaItem1, &QAction::triggered);
         QSignalSpy novo(f.B_Novo, &QAbstractButton::clicked);
-        QWidget* grid = f.cxGrid1DBBandedTableView1->view();
-        // The grid waits for the items tab's data set; the tab enables it then.
-        f.cxGrid1DBBandedTableView1->setEnabled(true);
+        QWidget* grid = f.TabItensProduzir->cxGrid1DBBandedTableView1->view();
         grid->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), grid);
         QTest::keyClick(grid, Qt::Key_Insert);
@@ -430,33 +436,34 @@ TEST_F(OrderEditorTest, LeavingAsksOnlyAfterChangesAndCancelWritesNothing)
 // Menus and double clicks run their command only while it is enabled.
 TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
 {
-    int inclusoes = 0, alteracoes = 0;
-    editor->LiberaComando(editor->b_addItem);
+    int impressoes = 0, alteracoes = 0;
+    TAbaItensProduzir& itens = *editor->TabItensProduzir;
+    editor->LiberaComando(itens.b_imprime_etiqueta);
     editor->LiberaComando(editor->b_modificaMateria);
-    QObject::connect(editor->b_addItem, &QAbstractButton::clicked, [&] { ++inclusoes; });
+    QObject::connect(itens.b_imprime_etiqueta, &QAbstractButton::clicked, [&] { ++impressoes; });
     QObject::connect(editor->b_modificaMateria, &QAbstractButton::clicked, [&] { ++alteracoes; });
-    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-        EXPECT_TRUE(f.b_addItem->isEnabled());
-        f.AdicionaItem1->trigger();
-        Q_EMIT f.cxGrid3DBTableView1->rowDoubleClicked(0);
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        EXPECT_TRUE(itens.b_imprime_etiqueta->isEnabled());
+        itens.ImprimirItem1->trigger();
+        Q_EMIT editor->cxGrid3DBTableView1->rowDoubleClicked(0);
     });
-    EXPECT_EQ(inclusoes, 1);
+    EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);
-    altera(7, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) { // released: read only
-        EXPECT_FALSE(f.b_addItem->isEnabled());
-        f.AdicionaItem1->trigger();
-        Q_EMIT f.cxGrid3DBTableView1->rowDoubleClicked(0);
+    altera(7, [&](TF_ProgramacaoOrdemProducaoDetalhe&) { // released: read only
+        EXPECT_FALSE(itens.b_imprime_etiqueta->isEnabled());
+        itens.ImprimirItem1->trigger();
+        Q_EMIT editor->cxGrid3DBTableView1->rowDoubleClicked(0);
     });
-    EXPECT_EQ(inclusoes, 1);
+    EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);
     // A command still pending never runs, whatever the rules say.
-    int exclusoes = 0;
-    QObject::connect(editor->b_excluiItem, &QAbstractButton::clicked, [&] { ++exclusoes; });
+    int inclusoes = 0;
+    QObject::connect(itens.b_addItem, &QAbstractButton::clicked, [&] { ++inclusoes; });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-        EXPECT_TRUE(f.RegraComando(f.b_excluiItem));
-        f.ExcluiItem1->trigger();
+        EXPECT_TRUE(f.RegraComando(itens.b_addItem));
+        itens.AdicionaItem1->trigger();
     });
-    EXPECT_EQ(exclusoes, 0);
+    EXPECT_EQ(inclusoes, 0);
 }
 
 // The slaughter lot on labels: required by the line, chosen per order, defaulted for new orders,

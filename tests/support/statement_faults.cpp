@@ -45,7 +45,8 @@ QString simulatedFailure(int statement)
 
 FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const std::function<void()>& action,
                                   const std::function<void(const FailedRun&)>& check,
-                                  const std::function<void()>& prepare)
+                                  const std::function<void()>& prepare,
+                                  const std::function<bool(const ShownMessage&)>& told)
 {
     FaultWalk walk;
     constexpr int kMaximum = 2000;
@@ -88,7 +89,7 @@ FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const 
         if (db.inTransaction()) db.rollback();
         bool seen = false;
         for (size_t i = shown; i < dlg.messages().size(); ++i)
-            if (dlg.messages()[i].type == ui::MsgType::Error) seen = true;
+            if (told ? told(dlg.messages()[i]) : dlg.messages()[i].type == ui::MsgType::Error) seen = true;
         EXPECT_TRUE(seen) << "the user was shown no error " << run << "; messages: "
                           << dlg.messageTexts().mid(qsizetype(shown)).join(QStringLiteral(" | ")).toStdString();
         check(run);

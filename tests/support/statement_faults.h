@@ -53,9 +53,12 @@ struct FaultWalk {
 // The text of the error a refused statement raises, "simulated failure of statement N".
 QString simulatedFailure(int statement);
 
+// `told` says which message tells the user of the failure (default: an error message); an action
+// whose Part answers some failures with a warning and goes on names those too.
 FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const std::function<void()>& action,
                                   const std::function<void(const FailedRun&)>& check,
-                                  const std::function<void()>& prepare = {});
+                                  const std::function<void()>& prepare = {},
+                                  const std::function<bool(const ShownMessage&)>& told = {});
 
 // The rows of `tables` as lines "table: row" in a stable order, read through `db` (best another
 // session, so that only committed work shows).

@@ -740,12 +740,66 @@ void Query::keepStored(qint32 key, StoredColumns columns, bool pending)
 
 void Query::transactionEnded(bool committed)
 {
+    bool applied = false;
     for (auto& [key, st] : states_) {
+        applied = applied || st.appliedInTransaction;
         if (st.storedPending.empty()) continue;
         StoredColumns pending = std::move(st.storedPending);
         st.storedPending.clear();
         if (committed) keepStored(key, std::move(pending), false);
     }
+    if (!applied) return;
+    if (committed) {
+        commitApplied();
+        return;
+    }
+    // Rolled back: what the apply wrote is gone, the changes are pending as before it.
+    for (auto& [key, st] : states_) st.appliedInTransaction = false;
+}
+
+void Query::commitApplied()
+{
+    for (auto it = states_.begin(); it != states_.end();) {
+        RowState& st = it->second;
+        if (!st.appliedInTransaction) {
+            ++it;
+            continue;
+        }
+        st.appliedInTransaction = false;
+        const qint32 key = it->first;
+        switch (st.status) {
+        case UpdateStatus::Deleted:
+            if (baseRows_) baseRows_->erase(std::remove(baseRows_->begin(), baseRows_->end(), key), baseRows_->end());
+            it = states_.erase(it);
+            continue;
+        case UpdateStatus::Inserted:
+            if (baseRows_) {
+                // Into the committed rows, after the nearest row before it that is committed too.
+                auto pos = std::find(rows_.begin(), rows_.end(), key);
+                auto at = baseRows_->begin();
+                while (pos != rows_.begin()) {
+                    --pos;
+                    auto found = std::find(baseRows_->begin(), baseRows_->end(), *pos);
+                    if (found != baseRows_->end()) {
+                        at = found + 1;
+                        break;
+                    }
+                }
+                baseRows_->insert(at, key);
+            }
+            [[fallthrough]];
+        case UpdateStatus::Modified:
+            if (!st.current.empty()) st.base = std::move(st.current);
+            st.current.clear();
+            st.status = UpdateStatus::Unmodified;
+            st.seq = 0;
+            break;
+        case UpdateStatus::Unmodified:
+            break;
+        }
+        ++it;
+    }
+    if (!updatesPending()) baseRows_.reset();
 }
 
 void Query::post()
@@ -778,6 +832,8 @@ void Query::post()
                     st.status = UpdateStatus::Modified;
                     st.seq = nextSeq();
                 }
+                // Changed after its apply in the open transaction: written again.
+                st.appliedInTransaction = false;
                 st.current = buffer_;
             }
         }
@@ -839,12 +895,21 @@ void Query::deleteRecord()
     } else {
         snapshotRows();
         auto it = states_.find(key);
-        if (it != states_.end() && it->second.status == UpdateStatus::Inserted) {
+        if (it != states_.end() && it->second.status == UpdateStatus::Inserted && it->second.appliedInTransaction) {
+            // Inserted by an apply of the open transaction: the row exists there and goes again.
+            RowState& st = it->second;
+            st.base = std::move(st.current);
+            st.current.clear();
+            st.status = UpdateStatus::Deleted;
+            st.appliedInTransaction = false;
+            st.seq = nextSeq();
+        } else if (it != states_.end() && it->second.status == UpdateStatus::Inserted) {
             states_.erase(it);
         } else {
             RowState& st = states_[key];
             st.status = UpdateStatus::Deleted;
             st.current.clear();
+            st.appliedInTransaction = false;
             st.seq = nextSeq();
         }
     }
@@ -889,9 +954,11 @@ void Query::applyUpdates()
 {
     checkActive("apply updates of");
     checkBrowseMode();
+    Database& d = database();
+    const bool own = !d.inTransaction();
     std::vector<std::pair<quint64, qint32>> pending;
     for (const auto& [key, st] : states_)
-        if (st.status != UpdateStatus::Unmodified) pending.emplace_back(st.seq, key);
+        if (st.status != UpdateStatus::Unmodified && (own || !st.appliedInTransaction)) pending.emplace_back(st.seq, key);
     if (pending.empty()) return;
     if (!updateObject_)
         throw DataSetError(QStringLiteral("%1: no update statements to apply the cached changes with").arg(label()));
@@ -926,9 +993,15 @@ void Query::applyUpdates()
         }
         if (p.send) writes.push_back({key, std::move(p)});
     }
-    if (writes.empty()) return;
-    Database& d = database();
-    const bool own = !d.inTransaction();
+    // The rows of this apply count as written by the caller's transaction.
+    auto holdApplied = [&] {
+        if (own) return;
+        for (const auto& [seq, key] : pending) states_.at(key).appliedInTransaction = true;
+    };
+    if (writes.empty()) {
+        holdApplied();
+        return;
+    }
     if (own) d.startTransaction();
     else d.exec(kApplySavepoint);
     // What the statements left in the rows' checked columns; kept once the apply holds.
@@ -941,6 +1014,7 @@ void Query::applyUpdates()
         if (own) d.commit();
         else d.exec(kApplyRelease);
         for (auto& [key, columns] : written) keepStored(key, std::move(columns), !own);
+        holdApplied();
     } catch (...) {
         try {
             if (own) {
@@ -974,6 +1048,7 @@ void Query::commitUpdates()
         case UpdateStatus::Unmodified:
             break;
         }
+        st.appliedInTransaction = false;
         ++it;
     }
     baseRows_.reset();
@@ -997,6 +1072,7 @@ void Query::cancelUpdates()
         st.current.clear();
         st.status = UpdateStatus::Unmodified;
         st.seq = 0;
+        st.appliedInTransaction = false;
         if (st.base.empty() && !st.keepsStored()) {
             it = states_.erase(it);
             continue;
@@ -1033,6 +1109,7 @@ void Query::revertRecord()
     } else {
         it->second.current.clear();
         it->second.status = UpdateStatus::Unmodified;
+        it->second.appliedInTransaction = false;
         if (it->second.base.empty() && !it->second.keepsStored()) states_.erase(it);
         notifyUpdated(cur_);
     }

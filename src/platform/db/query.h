@@ -220,8 +220,13 @@ public:
     // the rows were changed, in one transaction: its own one (committed at the end) or, when
     // the database is already in a transaction, inside a savepoint of it. On failure everything
     // the apply wrote is rolled back and the cached changes stay exactly as they were. A row
-    // applied twice before commitUpdates (a caller's transaction, a failed commit) is checked
+    // applied twice before commitUpdates (a failed commit, a later transaction) is checked
     // against what the database holds at that moment (see UpdateSql).
+    //
+    // Inside a caller's transaction the rows applied belong to that transaction: a second apply
+    // in it does not write them again (a row posted again since is written again), and when the
+    // transaction commits they become committed as commitUpdates would make them; when it ends
+    // otherwise they stay pending, to be written by the next apply.
     void applyUpdates();
     // Makes the cached changes the rows' last known state: pending changes are forgotten,
     // deleted rows dropped, old values become the current ones.
@@ -278,6 +283,8 @@ private:
         // inside the transaction still open (counts once that one commits).
         StoredColumns stored;
         StoredColumns storedPending;
+        // Written by an apply inside the transaction still open; committed with it.
+        bool appliedInTransaction = false;
         bool keepsStored() const { return !stored.empty() || !storedPending.empty(); }
     };
 
@@ -307,6 +314,8 @@ private:
     const StoredColumns* storedColumns(qint32 key, StoredColumns& merged) const;
     void keepStored(qint32 key, StoredColumns columns, bool pending);
     void transactionEnded(bool committed);
+    // Makes the rows applied inside the transaction that just committed committed rows.
+    void commitApplied();
 
     // notifications
     void notifyReset();

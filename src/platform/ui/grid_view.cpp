@@ -6,6 +6,7 @@
 #include "platform/ui/guard.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
@@ -840,7 +841,7 @@ bool GridView::isMultiSelect() const
     return view_->selectionMode() == QAbstractItemView::ExtendedSelection;
 }
 
-QList<int> GridView::selectedRows() const
+QList<int> GridView::selectedRows(bool currentWhenNone) const
 {
     QList<int> rows;
     if (!link_) return rows;
@@ -851,8 +852,47 @@ QList<int> GridView::selectedRows() const
         }
     }
     std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && currentRow() >= 0) rows << currentRow();
+    if (rows.isEmpty() && currentWhenNone && currentRow() >= 0) rows << currentRow();
     return rows;
+}
+
+void GridView::setRowSelected(int queryRow, bool selected)
+{
+    QItemSelectionModel* sel = view_->selectionModel();
+    const QModelIndex i = viewIndex(queryRow, 0);
+    if (!sel || !i.isValid()) return;
+    sel->select(i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+}
+
+void GridView::selectAllRows()
+{
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!sel || !model_) return;
+    QItemSelection all;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        const QModelIndex i = viewIndex(r, 0);
+        if (i.isValid()) all.select(i, i);
+    }
+    sel->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void GridView::clearSelection()
+{
+    if (QItemSelectionModel* sel = view_->selectionModel()) sel->clearSelection();
+}
+
+void GridView::invertSelection()
+{
+    QItemSelectionModel* sel = view_->selectionModel();
+    if (!sel || !model_) return;
+    const QList<int> before = selectedRows(false);
+    QItemSelection other;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (std::binary_search(before.begin(), before.end(), r)) continue;
+        const QModelIndex i = viewIndex(r, 0);
+        if (i.isValid()) other.select(i, i);
+    }
+    sel->select(other, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int GridView::currentRow() const

@@ -205,8 +205,15 @@ public:
     // --- selection and focus
     void setMultiSelect(bool on);
     bool isMultiSelect() const;
-    // Query rows (0-based) selected, ascending; the current row when nothing is selected.
-    QList<int> selectedRows() const;
+    // Query rows (0-based) selected, ascending; the current row when nothing is selected, unless
+    // `currentWhenNone` is false.
+    QList<int> selectedRows(bool currentWhenNone = true) const;
+    // Selects every data row, none, or each row that was not selected and no other (group rows
+    // are never selected). The current row stays where it is.
+    void selectAllRows();
+    void clearSelection();
+    void invertSelection();
+    void setRowSelected(int queryRow, bool selected);
     // Query row of the focused line; -1 on a group row or when empty.
     int currentRow() const;
     int focusedColumn() const;

@@ -686,6 +686,80 @@ TEST_F(QueryTest, OwnWritesAreNeverTakenForAnotherSessionsChange)
     EXPECT_EQ(committedRows(), (QStringList{"2:Bisteca:0", "3:costela:", "4:Cupim:1234.5", "5:Fraldinha:7", "6:PICANHA:5"}));
 }
 
+// An apply inside a caller's transaction belongs to it: a second apply there writes only rows
+// changed since, the commit makes the applied rows committed (a row inserted there stays through
+// a later cancel), and a rollback leaves them pending for the next apply.
+TEST_F(QueryTest, RowsAppliedInACallersTransactionAreWrittenOnceAndCommittedWithIt)
+{
+    q.open();
+    Field& name = q.fieldByName(QStringLiteral("name"));
+    test::StatementLog log(db());
+
+    db().startTransaction();
+    q.edit();
+    name.setValue(QStringLiteral("Alcatra Nova"));
+    q.post();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(6);
+    name.setValue(QStringLiteral("Picanha"));
+    q.post();
+    q.applyUpdates();
+    log.clear();
+    q.applyUpdates();
+    EXPECT_EQ(log.statements(), QStringList()) << "applied rows are not written twice in one transaction";
+    q.setRecNo(3);
+    q.edit();
+    name.setValue(QStringLiteral("Costela Minga"));
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(log.count(QStringLiteral("update item")), 1) << "only the row changed since";
+    EXPECT_TRUE(q.updatesPending());
+    db().commit();
+    EXPECT_FALSE(q.updatesPending()) << "committed with the transaction";
+    EXPECT_EQ(committedRows(), (QStringList{"1:Alcatra Nova:10.5", "2:Bisteca:0", "3:Costela Minga:", "4:Cupim:1234.5",
+                                            "5:Fraldinha:7", "6:Picanha:"}));
+
+    // Rolled back: pending again, written by the next apply.
+    db().startTransaction();
+    q.first();
+    q.edit();
+    name.setValue(QStringLiteral("Alcatra Velha"));
+    q.post();
+    q.applyUpdates();
+    db().rollback();
+    EXPECT_TRUE(q.updatesPending());
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Velha:10.5"));
+
+    // Inserted and deleted again in the same transaction; a row posted but not applied stays
+    // pending through the commit, and a cancel keeps the row the transaction committed.
+    db().startTransaction();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(7);
+    name.setValue(QStringLiteral("Cupim Extra"));
+    q.post();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(8);
+    name.setValue(QStringLiteral("Maminha"));
+    q.post();
+    q.applyUpdates();
+    q.setRecNo(7);
+    q.deleteRecord();
+    q.applyUpdates();
+    q.setRecNo(2);
+    q.edit();
+    name.setValue(QStringLiteral("Bisteca Suina"));
+    q.post();
+    db().commit();
+    EXPECT_TRUE(q.updatesPending()) << "the row posted after the apply";
+    EXPECT_EQ(committedRows().mid(6), QStringList{QStringLiteral("8:Maminha:")});
+    q.cancelUpdates();
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3, 4, 5, 6, 8}));
+    q.setRecNo(2);
+    EXPECT_EQ(name.asString(), QStringLiteral("Bisteca"));
+}
+
 TEST_F(QueryTest, CancelUpdatesRestoresTheRowsAsFetched)
 {
     q.open();

@@ -275,6 +275,32 @@ TEST_F(GridViewTest, MultiSelectGivesTheQueryRows)
     EXPECT_EQ(q->recNo(), 3);
 }
 
+// The selection commands work on data rows, across groups, and leave the current row alone;
+// "none selected" is told apart from the current row.
+TEST_F(GridViewTest, SelectAllNoneAndInvertAcrossGroups)
+{
+    grid->setMultiSelect(true);
+    grid->setGroupColumn(cLinha);
+    grid->expandAll();
+    q->setRecNo(3);
+    grid->clearSelection();
+    EXPECT_EQ(grid->selectedRows(false), QList<int>());
+    EXPECT_EQ(grid->selectedRows(), QList<int>{2}) << "the current row when nothing is selected";
+    grid->setRowSelected(0, true);
+    grid->setRowSelected(4, true);
+    EXPECT_EQ(grid->selectedRows(false), (QList<int>{0, 4}));
+    grid->invertSelection();
+    EXPECT_EQ(grid->selectedRows(false), (QList<int>{1, 2, 3}));
+    grid->selectAllRows();
+    EXPECT_EQ(grid->selectedRows(false), (QList<int>{0, 1, 2, 3, 4}));
+    grid->setRowSelected(1, false);
+    grid->invertSelection();
+    EXPECT_EQ(grid->selectedRows(false), QList<int>{1});
+    grid->clearSelection();
+    EXPECT_EQ(grid->selectedRows(false), QList<int>());
+    EXPECT_EQ(q->recNo(), 3);
+}
+
 TEST_F(GridViewTest, BandsSitAboveTheirColumns)
 {
     grid->addBand(QStringLiteral("Ordem"), cLinha, cProduto);

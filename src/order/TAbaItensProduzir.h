@@ -1,0 +1,130 @@
+#pragma once
+// The order editor's tab "I&tens a Produzir" ("Destino" for reclassification): the products the
+// order makes, one row of OLVEN_PCP.ITEM_TABELA_PCP each, in Q_ItemTabelaPCP.
+//
+// Rows are added and changed through the item editor, whose edited record is this very data
+// set, or in the grid's quantity cell; the set's events guard them whichever screen posts. Every
+// stored item is applied at once, together with the order header's save and the label
+// registration's audit line, in one transaction: the item editor's save when it runs one, else
+// the post's own. Deleting, the box tare of the selected items and the grid's selection commands
+// are the tab's own commands.
+
+#include "order/TAba.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/db/update_sql.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/toolbar.h"
+
+#include <QColor>
+
+class QAction;
+class QMenu;
+
+namespace pcp {
+
+namespace ui {
+class Translator;
+}
+
+class TAbaItensProduzir : public TAba {
+    Q_OBJECT
+public:
+    explicit TAbaItensProduzir(TF_ProgramacaoOrdemProducaoDetalhe& editor);
+    ~TAbaItensProduzir() override;
+
+    // --- data sets
+    db::Query* Q_ItemTabelaPCP;
+    db::UpdateSql* Upd_ItemTabelaPCP;
+    db::DataSource* DS_ItemTabelaPCP;
+    db::Query* Q_Verifica_Item;   // the order's stored items, newest first
+    db::Query* Q_Lote;            // a lot parameter by number, company, operation and leftover flag
+    db::Query* Q_qtdProduzida;    // produced quantity of the order's items of one product
+
+    // --- controls
+    ui::GridView* cxGrid1DBBandedTableView1;
+    ui::ToolButton* b_addItem;
+    ui::ToolButton* b_modificaItem;
+    ui::ToolButton* b_excluiItem;
+    ui::ToolButton* btnAlterarTara;
+    ui::ToolButton* b_imprime_etiqueta;
+    ui::ToolButton* btnSelecionarTodos;
+    ui::ToolButton* btnDesmarcarTodos;
+    ui::ToolButton* btnInverterSelecao;
+    QMenu* PopupMenuItens;
+    QAction* AdicionaItem1;
+    QAction* ModificaItem1;
+    QAction* ExcluiItem1;
+    QAction* ImprimirItem1;
+    QAction* ConsultaItens1;
+    ui::Translator* siLang_TabItensProduzir;
+
+    // --- item memory (reset at every show of the editor)
+    bool alterou_Item = false;
+    // "b_addItem" while the add command runs: only then may a row be inserted.
+    QString sender_insert;
+    db::Variant distribuiProducaoOrdemVenda;
+    // True from the set's before-insert until the next edit or open.
+    bool inserindo = false;
+    db::Variant quantidade_anterior;
+    db::Variant Registro_Rotulo_Anterior;
+    db::Variant vIdOrdemVenda;
+    db::Variant vEmpresaOrdemVenda;
+    // Whether the item editor's sales-order edit, its label and its search may change the item
+    // being edited (decided as the item enters edit).
+    bool ordemVendaEditavel = true;
+
+    // --- commands
+    void b_addItemClick();
+    void b_modificaItemClick();
+    void b_excluiItemClick();
+    void btnAlterarTaraClick();
+    void btnSelecionarTodosClick();
+    void btnDesmarcarTodosClick();
+    void btnInverterSelecaoClick();
+    // With the order's slaughter lot required on labels: the order must have slaughter lots and
+    // every raw material one; otherwise the user is told and the command stops (ui::Abort).
+    void ValidaLoteAbateEtiqueta();
+
+    // The next production priority of a product in an order: the highest priority of the order's
+    // other items of that product, plus 1 (1 when none has one).
+    int geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp, double sequencialProduto);
+
+    // Reopens the items, back on the current one.
+    void ReabreItens();
+
+    // --- events of Q_ItemTabelaPCP
+    void Q_ItemTabelaPCPBeforeOpen();
+    void Q_ItemTabelaPCPAfterOpen();
+    void Q_ItemTabelaPCPBeforeInsert();
+    void Q_ItemTabelaPCPAfterInsert();
+    void Q_ItemTabelaPCPBeforeEdit();
+    void Q_ItemTabelaPCPAfterPost();
+    void Q_ItemTabelaPCPAfterDelete();
+
+    // Text colour of a cell by the item's situation.
+    QColor corCelula(const db::RowView& row, int column) const;
+
+    // --- hooks
+    void Criada() override;
+    void AbreDados() override;
+    void SituacaoAplicada(bool livre) override;
+    void Fechando() override;
+
+private:
+    void criaControles();
+    void criaDados();
+    void traduz();
+    // The order row and its fields.
+    db::Variant ordem(const QString& name) const;
+    // The item row being edited or shown.
+    db::Field& item(const QString& name) const;
+    // Writes the audit line of a changed label registration of the stored item.
+    void GravaLogRegistroRotulo();
+    // The walk of the tare dialog's value over the selected items.
+    void aplicaTara(const QList<int>& linhas, const db::Variant& tara);
+    // The sales-order rule of the item being edited (see ordemVendaEditavel).
+    bool permiteAlterarOrdemVenda();
+};
+
+} // namespace pcp
