@@ -92,6 +92,9 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
 CREATE INDEX IF NOT EXISTS tabela_pcp_linha_data_idx ON olven_pcp.tabela_pcp (id_linha_producao, data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_data_idx ON olven_pcp.tabela_pcp (data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_mae_idx ON olven_pcp.tabela_pcp (id_tabela_pcp_mae) WHERE id_tabela_pcp_mae IS NOT NULL;
+-- The orders that serve a sales order (pkg_ordem_venda.total_alocado).
+CREATE INDEX IF NOT EXISTS tabela_pcp_ordem_venda_idx ON olven_pcp.tabela_pcp (id_ordem_venda)
+  WHERE id_ordem_venda IS NOT NULL;
 
 -- Products an order makes.
 CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
@@ -165,6 +168,9 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
 );
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_ordem_idx ON olven_pcp.item_tabela_pcp (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_produto_idx ON olven_pcp.item_tabela_pcp (sequencial_produto);
+-- The items that name their own sales order, per product (pkg_ordem_venda.total_alocado).
+CREATE INDEX IF NOT EXISTS item_tabela_pcp_ordem_venda_idx ON olven_pcp.item_tabela_pcp (id_ordem_venda, sequencial_produto)
+  WHERE id_ordem_venda IS NOT NULL;
 
 -- Raw materials, lots and origins that feed an order.
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao (
