@@ -213,7 +213,24 @@ SELECT o.id, 90, o.situacao, 1 + o.r % 9, CASE o.tipo WHEN 'D' THEN 'P' ELSE o.t
        0, o.id_ordem_venda
   FROM bench_op o;
 
--- Five items per order, products of the order's line; some name their own sales order.
+-- Five items per order, products of the order's line; some name their own sales order. The
+-- item table's secondary indexes are built once after the rows are in (as the schema defines
+-- them), which is quicker than keeping them up row by row and leaves them without the entries
+-- of the rows deleted above.
+CREATE TEMP TABLE bench_indices_item ON COMMIT DROP AS
+SELECT i.indexrelid::regclass::text AS nome, pg_get_indexdef(i.indexrelid) AS definicao
+  FROM pg_index i
+ WHERE i.indrelid = 'olven_pcp.item_tabela_pcp'::regclass
+   AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = i.indexrelid);
+DO $$
+DECLARE
+  x record;
+BEGIN
+  FOR x IN SELECT nome FROM bench_indices_item LOOP
+    EXECUTE 'DROP INDEX ' || x.nome;
+  END LOOP;
+END $$;
+
 INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, id_parametro_lote, codigo_empresa, id_idioma,
   id_layout_exp, sequencial_produto, situacao, data_producao, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,
   qtd_maxima_pecas, quantidade_produzir, tipo_unidade_medida, data_etiqueta, formato_data_etiqueta, imprime_validade,
@@ -232,6 +249,15 @@ SELECT 100000000 + o.i * 5 + k, o.id, NULL, 90, 1, NULL,
             WHEN pg_temp.h(o.i, 60 + k, c.seed) % 4 = 0 THEN 90000001 + (o.linha - 9001) % 4
             ELSE 90001000 + (o.linha - 9001) + 10 * (pg_temp.h(o.i, 70 + k, c.seed) % c.ovs_linha) END
   FROM bench_op o CROSS JOIN bench_cfg c CROSS JOIN generate_series(0, 4) k;
+
+DO $$
+DECLARE
+  x record;
+BEGIN
+  FOR x IN SELECT definicao FROM bench_indices_item LOOP
+    EXECUTE x.definicao;
+  END LOOP;
+END $$;
 
 -- A raw material on the lines that take one.
 INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_procedencia, codigo_empresa, quantidade, data, situacao, usuario,

@@ -116,6 +116,12 @@ TEST_F(Seeds, DemoPlantHasEveryLineTypeAndOrdersInEverySituation)
 
 TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
 {
+    // The seeding rebuilds the item table's indexes: they are the schema's, before and after.
+    const QString indexesSql = QStringLiteral("select string_agg(indexdef, '; ' order by indexname) from pg_indexes"
+                                              " where schemaname = 'olven_pcp' and tablename = 'item_tabela_pcp'");
+    const QString indexes = db().scalar(indexesSql).toString();
+    ASSERT_TRUE(indexes.contains(QLatin1String("item_tabela_pcp_ordem_venda_idx")));
+
     QString err;
     ASSERT_EQ(pcpDb(databaseName(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("300"),
                                      QStringLiteral("--seed"), QStringLiteral("7")}, &err), 0)
@@ -151,6 +157,7 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_GT(servidos.value(0, 1).toInt(), 1500 / 20) << "items serving their order's sales order";
     EXPECT_EQ(servidos.value(0, 2).toInt(), 0) << "items of an order with a sales order name none of their own";
     EXPECT_EQ(servidos.value(0, 3).toInt(), 4) << "every large sales order is served";
+    EXPECT_EQ(db().scalar(indexesSql).toString(), indexes);
     const QString first = db().scalar(QString::fromLatin1(kBenchFingerprint)).toString();
 
     // The same seed in another database gives the same rows; another seed does not.
