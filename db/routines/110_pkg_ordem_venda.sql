@@ -11,10 +11,10 @@ CREATE SCHEMA IF NOT EXISTS pkg_ordem_venda;
 -- only orders of p_codigo_empresa, or of every company when it is 0. 0 when there are none (and
 -- for a null sales order or product); an item without a quantity adds nothing.
 --
--- The two ways an item serves a sales order are read apart, each through its own index: items
--- naming it by (id_ordem_venda, sequencial_produto) of the items, items of orders naming it by
--- id_ordem_venda of the orders and then id_tabela_pcp of the items. The schedule screens call
--- this once per item row; PL/pgSQL keeps the plan for the session.
+-- The two ways an item serves a sales order are read apart, each through its own indexes: items
+-- naming it by (id_ordem_venda, sequencial_produto) of the items; orders naming it by
+-- id_ordem_venda, then their items naming none by (id_tabela_pcp, sequencial_produto). The
+-- screens call this once per item row; PL/pgSQL keeps the plans for the session.
 CREATE OR REPLACE FUNCTION pkg_ordem_venda.total_alocado(
   p_id_ordem_venda numeric, p_sequencial_produto numeric, p_codigo_empresa numeric)
 RETURNS numeric
