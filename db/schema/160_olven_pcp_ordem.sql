@@ -92,6 +92,9 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
 CREATE INDEX IF NOT EXISTS tabela_pcp_linha_data_idx ON olven_pcp.tabela_pcp (id_linha_producao, data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_data_idx ON olven_pcp.tabela_pcp (data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_mae_idx ON olven_pcp.tabela_pcp (id_tabela_pcp_mae) WHERE id_tabela_pcp_mae IS NOT NULL;
+-- The orders that serve a sales order (pkg_ordem_venda.total_alocado).
+CREATE INDEX IF NOT EXISTS tabela_pcp_ordem_venda_idx ON olven_pcp.tabela_pcp (id_ordem_venda)
+  WHERE id_ordem_venda IS NOT NULL;
 
 -- Products an order makes.
 CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
@@ -165,6 +168,14 @@ CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp (
 );
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_ordem_idx ON olven_pcp.item_tabela_pcp (id_tabela_pcp);
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_produto_idx ON olven_pcp.item_tabela_pcp (sequencial_produto);
+-- Sales orders served (pkg_ordem_venda.total_alocado): the items that name their own, per
+-- product; and, per order and product, the items that take their order's. With the second the
+-- items of an order serving a large sales order are found row by row instead of by reading all
+-- the order's items, which keeps the planner from scanning the orders instead.
+CREATE INDEX IF NOT EXISTS item_tabela_pcp_ordem_venda_idx ON olven_pcp.item_tabela_pcp (id_ordem_venda, sequencial_produto)
+  WHERE id_ordem_venda IS NOT NULL;
+CREATE INDEX IF NOT EXISTS item_tabela_pcp_ov_da_ordem_idx ON olven_pcp.item_tabela_pcp (id_tabela_pcp, sequencial_produto)
+  WHERE id_ordem_venda IS NULL;
 
 -- Raw materials, lots and origins that feed an order.
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao (

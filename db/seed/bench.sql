@@ -1,7 +1,9 @@
 -- Benchmark plant: the demo plant's shape at scale, for speed measurements. One company (90)
 -- with ten lines of every process type, and pcp.bench_orders production orders spread over two
 -- years around today (most in the past, closed), each with five items, a raw material (on the
--- lines that take one), two inputs and its start/stop history.
+-- lines that take one), two inputs and its start/stop history. Nearly half of the items serve a
+-- sales order, their own or their order's: four large sales orders are each shared by thousands
+-- of items, the rest spread over many small ones (see "Sales orders" below).
 -- Everything but the dates is a function of pcp.bench_seed (the dates follow the day of seeding);
 -- the statements are set-based. Seeding again replaces the previous benchmark orders.
 -- pcp-db seed-bench sets pcp.bench_orders and pcp.bench_seed and runs this in one transaction.
@@ -16,6 +18,7 @@ $$ SELECT ((i * 1103515245 + k * 40503 + (s % 1000003) * 2654435761 + k * i * 69
 CREATE TEMP TABLE bench_cfg ON COMMIT DROP AS
 SELECT current_setting('pcp.bench_orders')::integer AS n,
        current_setting('pcp.bench_seed')::bigint AS seed,
+       greatest(current_setting('pcp.bench_orders')::integer / 100, 1) AS ovs_linha,
        date_trunc('day', localtimestamp(0))::timestamp(0) AS hoje;
 
 DO $$
@@ -109,6 +112,10 @@ BEGIN
                    ' (SELECT id_tabela_pcp FROM olven_pcp.tabela_pcp WHERE codigo_empresa = 90))',
                    f.filho, f.coluna, f.chave, f.pai);
   END LOOP;
+  -- The benchmark sales orders go with whatever hangs from them (their cascades run here).
+  DELETE FROM olven_ven.ordem_venda_item
+   WHERE id_ordem_venda IN (SELECT id_ordem_venda FROM olven_ven.ordem_venda WHERE codigo_empresa = 90);
+  DELETE FROM olven_ven.ordem_venda WHERE codigo_empresa = 90;
   IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
     SET LOCAL session_replication_role = replica;
   END IF;
@@ -123,6 +130,38 @@ DELETE FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FR
 DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
 
 ---------------------------------------------------------------------------------------------
+-- Sales orders: four large ones (90000001 to 90000004), each serving the lines whose
+-- (line - 9001) % 4 picks it, and ovs_linha small ones per line (90001000 + line offset + 10 * j).
+-- A sales order has an item for every product of the lines it serves. An order serves a sales
+-- order in one case out of ten (its items then name none of their own); an item of another order
+-- names its own in four cases out of ten. A quarter of those go to the large sales order of the
+-- line, the rest to one of the line's small ones; with 200,000 orders each large sales order is
+-- served by some 2,000 to 4,000 items per product, a small one by about 4.
+---------------------------------------------------------------------------------------------
+CREATE TEMP TABLE bench_ov ON COMMIT DROP AS
+SELECT 90000000 + k AS id, NULL::integer AS linha, k AS grande FROM generate_series(1, 4) k
+UNION ALL
+SELECT 90001000 + j, 9001 + j % 10, NULL FROM bench_cfg c CROSS JOIN generate_series(0, 10 * c.ovs_linha - 1) j;
+
+INSERT INTO olven_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, referencia_cliente, referencia_frigorifico,
+  situacao_conclusao_expedicao, data_emissao)
+SELECT v.id, 90, CASE WHEN v.grande IS NOT NULL THEN 'OV DE CARGA ' || v.id || ' - CONTRATO ANUAL'
+                      ELSE 'OV DE CARGA ' || v.id || ' - LINHA ' || v.linha END,
+       'CLI-' || v.id, 'CARGA-' || v.id, 0, c.hoje - (v.id % 400) * interval '1 day'
+  FROM bench_ov v CROSS JOIN bench_cfg c;
+
+INSERT INTO olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade, tipo_unidade,
+  valor_unitario)
+SELECT v.id::bigint * 100 + (p - 900000), v.id, p,
+       CASE WHEN v.grande IS NOT NULL THEN 5000000 ELSE 5000 + pg_temp.h(v.id, p - 900000, c.seed) % 20000 END,
+       CASE WHEN l.tipo_processo = 'I' THEN 'U' ELSE 'P' END, 10 + p % 40
+  FROM bench_ov v CROSS JOIN bench_cfg c
+  JOIN olven_pcp.linha_producao l ON l.codigo_empresa = 90
+   AND (l.id_linha_producao = v.linha OR (v.grande IS NOT NULL AND (l.id_linha_producao - 9001) % 4 = v.grande - 1))
+  CROSS JOIN LATERAL generate_series(900000 + (l.id_linha_producao::integer - 9001) * 4 + 1,
+                                     900000 + (l.id_linha_producao::integer - 9001) * 4 + 4) p;
+
+---------------------------------------------------------------------------------------------
 -- Orders
 ---------------------------------------------------------------------------------------------
 CREATE TEMP TABLE bench_op ON COMMIT DROP AS
@@ -134,7 +173,10 @@ SELECT i, 50000000 + i AS id, linha, tipo, dia,
             WHEN dia IS NULL THEN 'A'
             WHEN dia < -7 THEN 'C' WHEN dia < 0 THEN CASE WHEN r % 3 = 0 THEN 'A' ELSE 'C' END
             WHEN dia = 0 THEN CASE WHEN r % 5 = 0 THEN 'P' ELSE 'A' END ELSE 'A' END AS situacao,
-       r
+       r,
+       CASE WHEN pg_temp.h(i, 5, c.seed) % 10 <> 0 THEN NULL
+            WHEN pg_temp.h(i, 6, c.seed) % 4 = 0 THEN 90000001 + (linha - 9001) % 4
+            ELSE 90001000 + (linha - 9001) + 10 * (pg_temp.h(i, 7, c.seed) % c.ovs_linha) END AS id_ordem_venda
   FROM bench_cfg c
   CROSS JOIN LATERAL (
     SELECT g AS i,
@@ -150,7 +192,7 @@ INSERT INTO olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, situacao, prior
   data_abertura, data_criacao, data_programacao, data_encerramento, data_fechamento, usuario_fechamento,
   data_finalizacao_consumo, usuario_finalizacao_consumo, finaliza_ordem_automatico, id_familia, quantidade,
   id_linha_producao, lote_abate_etiqueta, turno1, turno2, turno3, turno4, ativa_entrada, ativa_saida, liberado,
-  data_liberado, usuario_liberado, producao_conjunta)
+  data_liberado, usuario_liberado, producao_conjunta, id_ordem_venda)
 SELECT o.id, 90, o.situacao, 1 + o.r % 9, CASE o.tipo WHEN 'D' THEN 'P' ELSE o.tipo END,
        'ORDEM DE CARGA ' || o.i || ' - LINHA ' || o.linha,
        CASE WHEN o.situacao = 'W' THEN 'R' ELSE 'P' END,
@@ -168,16 +210,33 @@ SELECT o.id, 90, o.situacao, 1 + o.r % 9, CASE o.tipo WHEN 'D' THEN 'P' ELSE o.t
        CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN 1 ELSE 0 END,
        CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN o.data_programacao - interval '8 hours' END,
        CASE WHEN o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') THEN 'PLANEJADOR' END,
-       0
+       0, o.id_ordem_venda
   FROM bench_op o;
 
--- Five items per order, products of the order's line.
+-- Five items per order, products of the order's line; some name their own sales order. The
+-- item table's secondary indexes are built once after the rows are in (as the schema defines
+-- them), which is quicker than keeping them up row by row and leaves them without the entries
+-- of the rows deleted above.
+CREATE TEMP TABLE bench_indices_item ON COMMIT DROP AS
+SELECT i.indexrelid::regclass::text AS nome, pg_get_indexdef(i.indexrelid) AS definicao
+  FROM pg_index i
+ WHERE i.indrelid = 'olven_pcp.item_tabela_pcp'::regclass
+   AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = i.indexrelid);
+DO $$
+DECLARE
+  x record;
+BEGIN
+  FOR x IN SELECT nome FROM bench_indices_item LOOP
+    EXECUTE 'DROP INDEX ' || x.nome;
+  END LOOP;
+END $$;
+
 INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, id_parametro_lote, codigo_empresa, id_idioma,
   id_layout_exp, sequencial_produto, situacao, data_producao, limite_minimo_peso, limite_maximo_peso, qtd_minima_pecas,
   qtd_maxima_pecas, quantidade_produzir, tipo_unidade_medida, data_etiqueta, formato_data_etiqueta, imprime_validade,
   imprime_data_producao, imprime_rastreabilidade, sif, prioridade_producao, id_processo, unidade_produzida_pallet,
   enderecar_automaticamente, imprime_etiqueta_pallet, gera_consumo_auto_op_destino, turno1, turno2, turno3, turno4,
-  pallet_distinto, dias_validade, quantidade_produzida, pecas_produzidas)
+  pallet_distinto, dias_validade, quantidade_produzida, pecas_produzidas, id_ordem_venda)
 SELECT 100000000 + o.i * 5 + k, o.id, NULL, 90, 1, NULL,
        900000 + (o.linha - 9001) * 4 + 1 + (pg_temp.h(o.i, 10 + k, c.seed) % 4)::integer,
        CASE WHEN o.situacao IN ('C', 'P') THEN o.situacao ELSE 'A' END,
@@ -185,8 +244,20 @@ SELECT 100000000 + o.i * 5 + k, o.id, NULL, 90, 1, NULL,
        CASE WHEN o.tipo = 'I' THEN 'U' ELSE 'P' END, o.data_programacao, 'DD/MM/YYYY', 1, 1, 0, '9090', k + 1, 9001, 'C',
        0, 0, 0, CASE WHEN o.tipo = 'I' THEN 1 ELSE 0 END, 0, 0, 0, 0, 45,
        CASE WHEN o.situacao = 'C' THEN 100 + pg_temp.h(o.i, 30 + k, c.seed) % 1800 END,
-       CASE WHEN o.situacao = 'C' THEN 5 + pg_temp.h(o.i, 40 + k, c.seed) % 90 END
+       CASE WHEN o.situacao = 'C' THEN 5 + pg_temp.h(o.i, 40 + k, c.seed) % 90 END,
+       CASE WHEN o.id_ordem_venda IS NOT NULL OR pg_temp.h(o.i, 50 + k, c.seed) % 10 >= 4 THEN NULL
+            WHEN pg_temp.h(o.i, 60 + k, c.seed) % 4 = 0 THEN 90000001 + (o.linha - 9001) % 4
+            ELSE 90001000 + (o.linha - 9001) + 10 * (pg_temp.h(o.i, 70 + k, c.seed) % c.ovs_linha) END
   FROM bench_op o CROSS JOIN bench_cfg c CROSS JOIN generate_series(0, 4) k;
+
+DO $$
+DECLARE
+  x record;
+BEGIN
+  FOR x IN SELECT definicao FROM bench_indices_item LOOP
+    EXECUTE x.definicao;
+  END LOOP;
+END $$;
 
 -- A raw material on the lines that take one.
 INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_procedencia, codigo_empresa, quantidade, data, situacao, usuario,
@@ -246,7 +317,12 @@ BEGIN
     UNION ALL
     SELECT 'history without order', count(*) FROM olven_pcp.historico_horas_tabela_pcp h
      WHERE h.id_tabela_pcp >= 50000000
-       AND NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = h.id_tabela_pcp)) x
+       AND NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = h.id_tabela_pcp)
+    UNION ALL
+    SELECT 'sales-order item without sales order or product', count(*) FROM olven_ven.ordem_venda_item v
+     WHERE v.id_ordem_venda >= 90000000 AND (
+           NOT EXISTS (SELECT 1 FROM olven_ven.ordem_venda c WHERE c.id_ordem_venda = v.id_ordem_venda)
+        OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = v.sequencial_produto))) x
    WHERE qtd > 0;
   IF falhas IS NOT NULL THEN
     RAISE EXCEPTION 'benchmark rows with broken references: %', falhas;
@@ -268,3 +344,5 @@ ANALYZE olven_pcp.item_tabela_pcp;
 ANALYZE olven_pcp.ordem_producao;
 ANALYZE olven_pcp.item_tabela_pcp_insumo;
 ANALYZE olven_pcp.historico_horas_tabela_pcp;
+ANALYZE olven_ven.ordem_venda;
+ANALYZE olven_ven.ordem_venda_item;

@@ -238,6 +238,7 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         "update olven_pcp.pre_etiqueta set amostra = 'S', amostra_automatica = 1, data_separacao_amostra = localtimestamp(0),"
         " user_separacao_amostra = session_user where id_pre_etiqueta = 100",
         "select pkg_olven.get_no_insert(), pkg_olven.get_no_update(), pkg_olven.get_no_delete()",
+        "select pkg_ordem_venda.total_alocado(1, 1, 0)",
         "select id_integracao_api, nome, url, usuario from olven_mat.integracao_api where url is not null",
         "select count(*) from olven_mat.integracao_api a join olven_mat.integracao_recurso r"
         " on r.id_integracao_api = a.id_integracao_api where upper(a.nome) like '%PROTHEUS%'",

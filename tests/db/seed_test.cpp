@@ -26,13 +26,15 @@ protected:
 const char* const kBenchFingerprint =
     "select md5(string_agg(x, '|' order by x)) from ("
     " select concat_ws(',', t.id_tabela_pcp, t.id_linha_producao, t.situacao, t.operacao, t.quantidade, t.prioridade,"
-    "        t.liberado, extract(day from t.data_programacao - date_trunc('day', localtimestamp(0)))) as x"
+    "        t.liberado, t.id_ordem_venda, extract(day from t.data_programacao - date_trunc('day', localtimestamp(0)))) as x"
     "   from olven_pcp.tabela_pcp t where t.codigo_empresa = 90"
     " union all select concat_ws(',', i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto, i.quantidade_produzir,"
-    "        i.quantidade_produzida, i.situacao)"
+    "        i.quantidade_produzida, i.situacao, i.id_ordem_venda)"
     "   from olven_pcp.item_tabela_pcp i where i.codigo_empresa = 90"
     " union all select concat_ws(',', n.id_item_tabela_pcp_insumo, n.codigo_material, n.consumo_previsto, n.consumo_real)"
-    "   from olven_pcp.item_tabela_pcp_insumo n where n.id_tabela_pcp >= 50000000) s";
+    "   from olven_pcp.item_tabela_pcp_insumo n where n.id_tabela_pcp >= 50000000"
+    " union all select concat_ws(',', v.id_ordem_venda_item, v.id_ordem_venda, v.sequencial_produto, v.quantidade)"
+    "   from olven_ven.ordem_venda_item v where v.id_ordem_venda >= 90000000) s";
 
 } // namespace
 
@@ -104,6 +106,12 @@ TEST_F(Seeds, DemoPlantHasEveryLineTypeAndOrdersInEverySituation)
 
 TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
 {
+    // The seeding rebuilds the item table's indexes: they are the schema's, before and after.
+    const QString indexesSql = QStringLiteral("select string_agg(indexdef, '; ' order by indexname) from pg_indexes"
+                                              " where schemaname = 'olven_pcp' and tablename = 'item_tabela_pcp'");
+    const QString indexes = db().scalar(indexesSql).toString();
+    ASSERT_TRUE(indexes.contains(QLatin1String("item_tabela_pcp_ordem_venda_idx")));
+
     QString err;
     ASSERT_EQ(pcpDb(databaseName(), {QStringLiteral("seed-bench"), QStringLiteral("--orders"), QStringLiteral("300"),
                                      QStringLiteral("--seed"), QStringLiteral("7")}, &err), 0)
@@ -114,6 +122,32 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_EQ(count(QStringLiteral("select count(distinct tipo_processo) from olven_pcp.linha_producao l join olven_pcp.tabela_pcp t"
                                    " using (id_linha_producao) where t.codigo_empresa = 90")), 6);
     EXPECT_EQ(count(QStringLiteral("select count(distinct situacao) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 5);
+
+    // Sales orders: four large ones and three small ones per line (a hundredth of the orders, at
+    // least one), each with an item for every product of the lines it serves. Items serve one of
+    // them, by their own or their order's; each such sales order has the item's product.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_ven.ordem_venda where codigo_empresa = 90")), 4 + 30);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_ven.ordem_venda_item v join olven_ven.ordem_venda c"
+                                   " using (id_ordem_venda) where c.codigo_empresa = 90")),
+              4 * 10 + 30 * 4);
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from olven_pcp.item_tabela_pcp i join olven_pcp.tabela_pcp t using (id_tabela_pcp)"
+                  " where i.codigo_empresa = 90 and coalesce(i.id_ordem_venda, t.id_ordem_venda) is not null"
+                  "   and not exists (select 1 from olven_ven.ordem_venda_item v join olven_ven.ordem_venda c using (id_ordem_venda)"
+                  "                    where v.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)"
+                  "                      and v.sequencial_produto = i.sequencial_produto and c.codigo_empresa = 90)")),
+              0);
+    const db::Result servidos = db().exec(QStringLiteral(
+        "select count(*) filter (where i.id_ordem_venda is not null),"
+        "       count(*) filter (where i.id_ordem_venda is null and t.id_ordem_venda is not null),"
+        "       count(*) filter (where i.id_ordem_venda is not null and t.id_ordem_venda is not null),"
+        "       count(distinct coalesce(i.id_ordem_venda, t.id_ordem_venda)) filter (where coalesce(i.id_ordem_venda, t.id_ordem_venda) < 90001000)"
+        "  from olven_pcp.item_tabela_pcp i join olven_pcp.tabela_pcp t using (id_tabela_pcp) where i.codigo_empresa = 90"));
+    EXPECT_GT(servidos.value(0, 0).toInt(), 1500 / 4) << "items naming their own sales order";
+    EXPECT_GT(servidos.value(0, 1).toInt(), 1500 / 20) << "items serving their order's sales order";
+    EXPECT_EQ(servidos.value(0, 2).toInt(), 0) << "items of an order with a sales order name none of their own";
+    EXPECT_EQ(servidos.value(0, 3).toInt(), 4) << "every large sales order is served";
+    EXPECT_EQ(db().scalar(indexesSql).toString(), indexes);
     const QString first = db().scalar(QString::fromLatin1(kBenchFingerprint)).toString();
 
     // The same seed in another database gives the same rows; another seed does not.
@@ -130,6 +164,8 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_NE(o.scalar(QString::fromLatin1(kBenchFingerprint)).toString(), first);
     // Seeding again replaced the earlier benchmark orders instead of adding to them.
     EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 300);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_ven.ordem_venda where codigo_empresa = 90")), 34);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_ven.ordem_venda_item where id_ordem_venda >= 90000000")), 160);
     o.close();
 
     // A bad order count is refused and leaves nothing behind.
