@@ -5,7 +5,6 @@
 #include "platform/db/data_source.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/test_database.h"
-#include "support/total_alocado.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,12 +69,6 @@ private:
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             std::fprintf(stderr, "pcp-db seed-demo failed: %s\n", p.readAllStandardError().constData());
             std::exit(2);
-        }
-        {
-            db::Database owner(QStringLiteral("Demo_Owner"));
-            owner.setParams(connectionParams(name_));
-            owner.open();
-            garanteTotalAlocado(owner);
         }
         // Released at the end of the run.
         ::testing::AddGlobalTestEnvironment(this);

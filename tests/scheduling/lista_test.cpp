@@ -7,7 +7,6 @@
 #include "support/toolbar_check.h"
 #include "support/qt_print.h"
 #include "support/test_database.h"
-#include "support/total_alocado.h"
 
 #include "data/utilities.h"
 #include "platform/ui/guard.h"
@@ -35,7 +34,6 @@ protected:
         DatabaseTest::SetUp();
         shared_ = openSession(QStringLiteral("Data_Base"));
         test::loadPlant(*shared_);
-        test::garanteTotalAlocado(*shared_);
     }
     void TearDown() override
     {
