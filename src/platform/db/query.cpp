@@ -789,10 +789,7 @@ void Query::commitApplied()
             }
             [[fallthrough]];
         case UpdateStatus::Modified:
-            if (!st.current.empty()) st.base = std::move(st.current);
-            st.current.clear();
-            st.status = UpdateStatus::Unmodified;
-            st.seq = 0;
+            st.settle();
             break;
         case UpdateStatus::Unmodified:
             break;
@@ -1040,10 +1037,7 @@ void Query::commitUpdates()
             continue;
         case UpdateStatus::Inserted:
         case UpdateStatus::Modified:
-            if (!st.current.empty()) st.base = std::move(st.current);
-            st.current.clear();
-            st.status = UpdateStatus::Unmodified;
-            st.seq = 0;
+            st.settle();
             break;
         case UpdateStatus::Unmodified:
             break;

@@ -286,6 +286,14 @@ private:
         // Written by an apply inside the transaction still open; committed with it.
         bool appliedInTransaction = false;
         bool keepsStored() const { return !stored.empty() || !storedPending.empty(); }
+        // The current values become the committed ones; the row is no longer pending.
+        void settle()
+        {
+            if (!current.empty()) base = std::move(current);
+            current.clear();
+            status = UpdateStatus::Unmodified;
+            seq = 0;
+        }
     };
 
     QString label() const; // the object name, for messages
