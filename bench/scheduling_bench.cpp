@@ -18,9 +18,9 @@
 // header, the calendar query, the toolbar rules); what no phase claims is "other".
 
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
+#include "bound_statement.h"
 #include "platform/db/database.h"
 #include "platform/db/phase_clock.h"
-#include "platform/db/sql_parameters.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -45,14 +45,7 @@ constexpr int kPairs = 15;
 PGconn* g_raw = nullptr;          // raw libpq's own session
 TF_ProgramacaoOrdemProducao* g_screen = nullptr;
 
-struct BoundStatement {
-    QByteArray sql;
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<Oid> types;
-};
-BoundStatement g_stmt;
+bench::BoundStatement g_stmt;
 
 double median(std::vector<double> v)
 {
@@ -60,54 +53,11 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The list's statement with the values the screen bound, as libpq parameters of the same types.
-BoundStatement bindLikeTheScreen()
-{
-    BoundStatement b;
-    const pcp::db::TranslatedSql t = pcp::db::translateParameters(TF_ProgramacaoOrdemProducao::sqlMainTable());
-    b.sql = t.sql;
-    for (const QString& name : t.names) {
-        const Variant v = g_screen->MainTable->paramByName(name).boundValue();
-        b.texts.push_back(v.isNull() ? QByteArray() : v.toSqlText());
-        switch (v.type()) {
-        case Variant::Type::Integer: b.types.push_back(20); break;   // int8
-        case Variant::Type::Decimal: b.types.push_back(1700); break; // numeric
-        case Variant::Type::DateTime: b.types.push_back(1114); break; // timestamp
-        default: b.types.push_back(0); break;
-        }
-    }
-    for (size_t i = 0; i < b.texts.size(); ++i) {
-        b.values.push_back(b.texts[i].isNull() ? nullptr : b.texts[i].constData());
-        b.lengths.push_back(int(b.texts[i].size()));
-    }
-    return b;
-}
-
-PGresult* execBound(const QByteArray& prefix)
-{
-    const QByteArray sql = prefix + g_stmt.sql;
-    return PQexecParams(g_raw, sql.constData(), int(g_stmt.values.size()), g_stmt.types.data(), g_stmt.values.data(),
-                        g_stmt.lengths.data(), nullptr, 0);
-}
-
 // Raw libpq: run the statement, touch every value.
 int rawRun()
 {
-    PGresult* r = execBound({});
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    const int rows = PQntuples(r), cols = PQnfields(r);
-    size_t sum = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < cols; ++c) {
-            if (PQgetisnull(r, i, c)) continue;
-            const char* v = PQgetvalue(r, i, c);
-            sum += size_t(PQgetlength(r, i, c)) + size_t(static_cast<unsigned char>(v[0]));
-        }
-    benchmark::DoNotOptimize(sum);
-    PQclear(r);
+    const int rows = bench::readAll(g_raw, g_stmt, "scheduling_bench");
+    if (rows < 0) std::exit(1);
     return rows;
 }
 
@@ -245,7 +195,7 @@ bool execOk(PGconn* c, const char* sql)
 // index, never a sequential scan of the order table.
 bool checkPlan()
 {
-    PGresult* r = execBound("EXPLAIN ");
+    PGresult* r = g_stmt.exec(g_raw, "EXPLAIN ");
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
         PQclear(r);
@@ -332,7 +282,7 @@ int main(int argc, char** argv)
         std::printf("scheduling_bench: line %d, base date %s: %d rows, %d planner items\n", kLinha,
                     qPrintable(screen->cxDatePeriodo->value().toString(QStringLiteral("dd/MM/yyyy"))),
                     screen->MainTable->rowCount(), screen->DBPlanner2->itemCount());
-        g_stmt = bindLikeTheScreen();
+        g_stmt = bench::BoundStatement::of(TF_ProgramacaoOrdemProducao::sqlMainTable(), *g_screen->MainTable);
         if (!checkPlan()) return 1;
 
         RatioReporter reporter;
