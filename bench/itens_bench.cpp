@@ -16,7 +16,7 @@
 // the orders, the entries or the sales orders. Time is wall time per iteration; the ratio is the
 // median of pairs run side by side (which goes first alternates).
 
-#include "bound_statement.h"
+#include "bench_support.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/database.h"
@@ -25,11 +25,8 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -48,20 +45,9 @@ PGconn* g_raw = nullptr;
 TAbaItensProduzir* g_tab = nullptr;
 bench::BoundStatement g_stmt;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 bool execOk(PGconn* c, const char* sql)
 {
-    PGresult* r = PQexec(c, sql);
-    const ExecStatusType st = PQresultStatus(r);
-    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "itens_bench: %s\n", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
+    return bench::execOk(c, sql, "itens_bench");
 }
 
 std::string scalar(const std::string& sql)
@@ -141,27 +127,8 @@ int screenRun()
 
 void BM_Itens_SideBySide(benchmark::State& state)
 {
-    std::vector<double> ratios, raws, screens;
-    int pair = 0, rows = 0;
-    for (auto _ : state) {
-        using clock = std::chrono::steady_clock;
-        double raw = 0, screen = 0;
-        for (int side = 0; side < 2; ++side) {
-            const bool doRaw = (side == 0) == (pair % 2 == 0);
-            const auto t0 = clock::now();
-            rows = doRaw ? rawRun() : screenRun();
-            (doRaw ? raw : screen) = std::chrono::duration<double>(clock::now() - t0).count();
-        }
-        ++pair;
-        raws.push_back(raw);
-        screens.push_back(screen);
-        ratios.push_back(screen / raw);
-        state.SetIterationTime(raw + screen);
-    }
-    state.counters["rows"] = rows;
-    state.counters["raw_ms"] = median(raws) * 1e3;
-    state.counters["screen_ms"] = median(screens) * 1e3;
-    state.counters["ratio"] = median(ratios);
+    bench::sideBySide(state, rawRun, screenRun);
+    state.counters["rows"] = g_tab->Q_ItemTabelaPCP->rowCount();
 }
 
 void BM_Itens_RawLibpq(benchmark::State& state)
@@ -173,19 +140,6 @@ void BM_Itens_Screen(benchmark::State& state)
 {
     for (auto _ : state) screenRun();
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                for (const auto& [name, counter] : r.counters) counters[r.benchmark_name()][name] = counter.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::map<std::string, double>> counters;
-};
 
 // The plan of the items statement: every table it reads by index.
 bool checkPlan()
@@ -256,7 +210,7 @@ int runScreen()
                            " WHERE id_tabela_pcp = " + ordem + " AND id_ordem_venda IS NOT NULL)").c_str());
         if (g_tab->Q_ItemTabelaPCP->rowCount() != 50 || !checkPlan()) rc = 1;
         if (rc == 0) {
-            RatioReporter reporter;
+            bench::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
             auto& c = reporter.counters["BM_Itens_SideBySide/iterations:" + std::to_string(kPairs) + "/manual_time"];
             if (!c.empty())

@@ -9,6 +9,7 @@
 // are in (raw: the PGresult; Query: the PGresult, its row index and whatever reading created).
 // At the end both ratios (Query over raw) are printed side by side from this one run.
 
+#include "bench_support.h"
 #include "platform/db/data_source.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -50,12 +51,7 @@ size_t heapInUse()
 
 bool execOk(PGconn* c, const char* sql)
 {
-    PGresult* r = PQexec(c, sql);
-    const ExecStatusType st = PQresultStatus(r);
-    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "query_bench: %s\n", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
+    return bench::execOk(c, sql, "query_bench");
 }
 
 // The 30 columns of the scheduling list that matter for its size: keys and numbers as numeric,
@@ -107,15 +103,7 @@ size_t rawRun()
         std::fprintf(stderr, "query_bench: %s\n", PQresultErrorMessage(r));
         std::exit(1);
     }
-    const int rows = PQntuples(r), cols = PQnfields(r);
-    size_t sum = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int c = 0; c < cols; ++c) {
-            if (PQgetisnull(r, i, c)) continue;
-            const char* v = PQgetvalue(r, i, c);
-            sum += size_t(PQgetlength(r, i, c)) + size_t(static_cast<unsigned char>(v[0]));
-        }
-    benchmark::DoNotOptimize(sum);
+    bench::touchAll(r);
     PQclear(r);
     return bytes;
 }
@@ -166,11 +154,7 @@ double cpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 // Both in turn within each iteration, so that both meet the same machine load (which side goes
 // first alternates); the time ratio is the median of the pairs' wall-time ratios. The client's

@@ -18,7 +18,7 @@
 // header, the calendar query, the toolbar rules); what no phase claims is "other".
 
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
-#include "bound_statement.h"
+#include "bench_support.h"
 #include "platform/db/database.h"
 #include "platform/db/phase_clock.h"
 #include "platform/ui/dialogs.h"
@@ -47,11 +47,7 @@ TF_ProgramacaoOrdemProducao* g_screen = nullptr;
 
 bench::BoundStatement g_stmt;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 // Raw libpq: run the statement, touch every value.
 int rawRun()
@@ -83,31 +79,9 @@ void BM_Refresh_Screen(benchmark::State& state)
     state.counters["planner_items"] = g_screen->DBPlanner2->itemCount();
 }
 
-// Both in turn within each iteration (which goes first alternates), so that both meet the same
-// machine load; the ratio is the median of the pairs' ratios.
 void BM_Refresh_SideBySide(benchmark::State& state)
 {
-    std::vector<double> ratios, raws, screens;
-    int pair = 0;
-    for (auto _ : state) {
-        using clock = std::chrono::steady_clock;
-        double raw = 0, screen = 0;
-        for (int side = 0; side < 2; ++side) {
-            const bool doRaw = (side == 0) == (pair % 2 == 0);
-            const auto t0 = clock::now();
-            if (doRaw) rawRun();
-            else screenRun();
-            (doRaw ? raw : screen) = std::chrono::duration<double>(clock::now() - t0).count();
-        }
-        ++pair;
-        raws.push_back(raw);
-        screens.push_back(screen);
-        ratios.push_back(screen / raw);
-        state.SetIterationTime(raw + screen);
-    }
-    state.counters["raw_ms"] = median(raws) * 1e3;
-    state.counters["screen_ms"] = median(screens) * 1e3;
-    state.counters["ratio"] = median(ratios);
+    bench::sideBySide(state, rawRun, screenRun);
 }
 
 // The refresh with its time split by phase (medians over the runs); raw libpq runs alternate with
@@ -167,28 +141,9 @@ void BM_Planner_Paint3000(benchmark::State& state)
     state.counters["items"] = 3000;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            for (const auto& [name, counter] : r.counters) counters[r.benchmark_name()][name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::map<std::string, double>> counters;
-};
-
 bool execOk(PGconn* c, const char* sql)
 {
-    PGresult* r = PQexec(c, sql);
-    const ExecStatusType st = PQresultStatus(r);
-    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "scheduling_bench: %s\n", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
+    return bench::execOk(c, sql, "scheduling_bench");
 }
 
 // The plan of the list query for the bound values: the orders come through the line-and-date
@@ -285,7 +240,7 @@ int main(int argc, char** argv)
         g_stmt = bench::BoundStatement::of(TF_ProgramacaoOrdemProducao::sqlMainTable(), *g_screen->MainTable);
         if (!checkPlan()) return 1;
 
-        RatioReporter reporter;
+        bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         auto& c = reporter.counters["BM_Refresh_SideBySide/iterations:" + std::to_string(kPairs) + "/manual_time"];
         if (!c.empty())
