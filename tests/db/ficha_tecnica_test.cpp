@@ -623,3 +623,141 @@ TEST_F(FichaTecnica, APlannerRunsTheRoutines)
                                   "  from olven_pcp.ordem_producao")),
               "72 100 " + planner.name().toStdString());
 }
+
+// Raw materials from the sheets' raw-material lines (species M): created, updated in place and
+// deleted, only ever on the rows the routine generated; what the user entered stays the user's.
+TEST_F(FichaTecnica, RawMaterialsFollowTheItems)
+{
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) values
+          (1, 'NOTA FISCAL', 'NF'), (2, 'CUSTO MEDIO', 'CMP'), (3, 'CUSTO MEDIO 2', 'CMP');
+        insert into olven_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, certificado_sanitario)
+          values (40, 1, 'CERT-40');
+        insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_programacao,
+          id_recepcao_produto, turno1, turno3) values (1, 1, 10, '2026-03-10', 40, 1, 1);
+        insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, tipo_unidade_medida,
+          quantidade_produzir) values (11, 1, 1, 'P', 500), (12, 1, 2, 'P', 100), (13, 1, 3, 'U', 4);
+        -- the user's raw material of product 73 (its origin is the order's first) and a leftover of product 72
+        insert into olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, id_procedencia,
+          sequencial_produto, quantidade, sobra) values (1, 1, 1, 1, 73, 50, 0), (2, 1, 1, 3, 72, 5, 1);
+        select setval('olven_pcp.sq_ordem_producao', 100);
+    )"));
+    const QString linhas = QStringLiteral(
+        "select string_agg(concat_ws(' ', id_ordem_producao, sequencial_produto, trim_scale(quantidade), gerada_ficha_tecnica),"
+        "   ', ' order by id_ordem_producao) from olven_pcp.ordem_producao where id_tabela_pcp = 1");
+
+    // 701 x0.74 per kg of product 1 gives product 71; 702 x1 per kg of product 2 gives 72, the
+    // first of its two products. Product 3's sheet has no raw material.
+    db().exec(QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1)"));
+    EXPECT_EQ(text(linhas), "1 73 50 0, 2 72 5 0, 101 71 370 1, 102 72 100 1");
+    // The defaults of a new raw material: company, schedule date, situation, user, origin of the
+    // order's first raw material, reception and certificate, the company's SIF, shifts; the
+    // process of the first sheet line (line with stages), the product's unit (line keeps units).
+    EXPECT_EQ(text(QStringLiteral("select concat_ws(' ', codigo_empresa, data, situacao, usuario = session_user, id_procedencia,"
+                                  "   id_recepcao_produto, numero_certificado, sif, turno1, turno2, turno3, turno4, sobra,"
+                                  "   ignora_pesagem_conferencia, ignora_leitura_etiqueta, id_processo, codigo_unidade_medida)"
+                                  "  from olven_pcp.ordem_producao where id_ordem_producao = 101")),
+              "1 2026-03-10 00:00:00 P t 1 40 CERT-40 123 1 0 1 0 0 0 0 2 KG");
+
+    // Updating: only the quantity of the generated row changes; what the user set on it stays.
+    db().execScript(QStringLiteral(R"(
+        update olven_pcp.ordem_producao set id_procedencia = 2, observacao = 'lote do fornecedor A' where id_ordem_producao = 101;
+        update olven_pcp.item_tabela_pcp set quantidade_produzir = 1000 where id_item_tabela_pcp = 11;
+        update olven_pcp.ordem_producao set quantidade = 60 where id_ordem_producao = 1;
+        select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1);
+    )"));
+    EXPECT_EQ(text(linhas), "1 73 60 0, 2 72 5 0, 101 71 740 1, 102 72 100 1");
+    EXPECT_EQ(text(QStringLiteral("select concat_ws(' ', id_procedencia, observacao) from olven_pcp.ordem_producao"
+                                  " where id_ordem_producao = 101")),
+              "2 lote do fornecedor A");
+    const QString versions = QStringLiteral("select string_agg(xmin::text, ',' order by id_ordem_producao)"
+                                            "  from olven_pcp.ordem_producao where id_tabela_pcp = 1");
+    const std::string written = text(versions);
+    db().exec(QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1)"));
+    EXPECT_EQ(text(versions), written) << "nothing changed, nothing written";
+
+    // Deleting: a generated row no longer derived goes, unless weighings or slaughter lots hang on
+    // it; the user's rows stay whatever the items say.
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) values (1, 1);
+        insert into olven_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, numero_lote, data_abate)
+          values (1, 1, 1, 15, '2026-03-09');
+        insert into olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, id_procedencia,
+          sequencial_produto, quantidade, gerada_ficha_tecnica) values (201, 1, 1, 2, 72, 1, 1), (202, 1, 1, 2, 71, 1, 1);
+        insert into olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, peso) values (1, 101, 250);
+        insert into olven_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_lote_abate) values (1, 202, 1);
+        delete from olven_pcp.item_tabela_pcp where id_item_tabela_pcp in (11, 12, 13);
+        select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1);
+    )"));
+    EXPECT_EQ(text(linhas), "1 73 60 0, 2 72 5 0, 101 71 0 1, 202 71 0 1");
+
+    // A product the user entered as a raw material is the user's: no generated row beside it.
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, id_procedencia,
+          sequencial_produto, quantidade) values (3, 1, 1, 1, 71, 8);
+        insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, tipo_unidade_medida,
+          quantidade_produzir) values (14, 1, 1, 'P', 100), (15, 1, 2, 'P', 30);
+        select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1);
+    )"));
+    EXPECT_EQ(text(linhas), "1 73 60 0, 2 72 5 0, 3 71 8 0, 101 71 0 1, 103 72 30 1, 202 71 0 1");
+}
+
+// Defaults that depend on the line and the order, and the origin when the order has none.
+TEST_F(FichaTecnica, RawMaterialDefaultsOfOtherLines)
+{
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) values
+          (1, 'NOTA FISCAL', 'NF'), (3, 'CUSTO MEDIO', 'CMP'), (2, 'CUSTO MEDIO ANTIGO', 'CMP');
+        insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, origem, operacao)
+          values (1, 1, 30, 'T', 'R');
+        insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, tipo_unidade_medida,
+          quantidade_produzir) values (11, 1, 2, 'P', 10);
+        select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(1);
+    )"));
+    // Hanging carcass reprocessing ignores label reading; no stages, no units on line 30; no raw
+    // material with an origin yet: the first origin at weighted average cost.
+    EXPECT_EQ(text(QStringLiteral("select concat_ws(' ', sequencial_produto, trim_scale(quantidade), id_procedencia,"
+                                  "   ignora_leitura_etiqueta, coalesce(id_processo::text, '-'),"
+                                  "   coalesce(codigo_unidade_medida, '-'), coalesce(data::text, '-'), turno1)"
+                                  "  from olven_pcp.ordem_producao where id_tabela_pcp = 1")),
+              "72 10 2 1 - - - 0");
+}
+
+TEST_F(FichaTecnica, RawMaterialRefusals)
+{
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, data_fechamento, usuario_fechamento)
+          values (1, 1, 10, null, null), (2, 1, 10, '2026-03-12', 'SUPERVISOR'), (3, 1, 20, null, null), (4, 1, 10, null, null);
+        insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, tipo_unidade_medida,
+          quantidade_produzir) values (11, 1, 2, 'P', 10), (21, 2, 2, 'P', 10), (31, 3, 2, 'P', 10), (41, 4, 3, 'U', 1);
+    )"));
+    struct Step {
+        const char* setup;
+        int ordem;
+        const char* message;
+    };
+    const Step steps[] = {
+        {"", 1,
+         "Não foi possível gerar as Matérias-Primas da Ordem de Produção 1: nenhuma matéria-prima da ordem tem Procedência e "
+         "não há Procedência cadastrada com custo médio ponderado (CMP)."},
+        {"", 4, "accepted"}, // nothing to create, no origin needed
+        {"insert into olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) values (1, 'CUSTO MEDIO', 'CMP')", 1,
+         "accepted"},
+        {"", 2, "A Ordem de Produção 2 está fechada: as Matérias-Primas não podem ser atualizadas."},
+        {"", 3,
+         "A Linha de Produção 20 - DESOSSA MIX utiliza Mix de Corte: as Matérias-Primas da Ordem de Produção 3 vêm do mix, não "
+         "da Ficha Técnica."},
+        {"insert into olven_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo, sequencia, codigo_material,"
+         " especie, quantidade) values (3003, 300, 'M', 3, 709, 'M', 1)",
+         1, "A matéria-prima 709 - SEM PRODUTO da Ficha Técnica 300 - HAMBURGUER não está vinculada a nenhum produto. Por favor verifique."},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.message);
+        if (*s.setup) db().exec(QString::fromLatin1(s.setup));
+        EXPECT_EQ(refusal(QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(%1)").arg(s.ordem)), s.message);
+    }
+    EXPECT_EQ(text(QStringLiteral("select string_agg(concat(id_tabela_pcp, ' ', sequencial_produto, ' ', trim_scale(quantidade)), ', ')"
+                                  "  from olven_pcp.ordem_producao")),
+              "1 72 10")
+        << "only the accepted run wrote";
+}
