@@ -17,7 +17,9 @@
 --                         unless the sheet itself is per CX.
 --
 -- Every routine works set-based on the whole order (no statement per item), locks the order's row
--- while it works and leaves the commit to the caller.
+-- while it works and leaves the commit to the caller. The routines that run the walks and the
+-- rebuilds switch JIT compilation off: the planner overestimates the recursive walk by orders of
+-- magnitude, and compiling its few hundred rows cost ten times the statement itself.
 
 CREATE SCHEMA IF NOT EXISTS pkg_tabela_pcp;
 
@@ -99,21 +101,20 @@ END $$;
 CREATE OR REPLACE FUNCTION pkg_tabela_pcp.ficha_tecnica_itens(p_id_tabela_pcp numeric)
 RETURNS TABLE (id_item_tabela_pcp numeric, sequencial_produto numeric, id_ficha_tecnica numeric)
 LANGUAGE sql STABLE AS $$
-  SELECT i.id_item_tabela_pcp, i.sequencial_produto,
-         coalesce(
-           (SELECT f.id_ficha_tecnica
-              FROM olven_ven.ordem_venda_item v
-              JOIN olven_pcp.ficha_tecnica f ON f.id_ficha_tecnica = v.id_ficha_tecnica
-             WHERE v.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)
-               AND v.sequencial_produto = i.sequencial_produto
-             ORDER BY v.id_ordem_venda_item
-             LIMIT 1),
-           (SELECT f.id_ficha_tecnica
-              FROM olven_ven.produto p
-              JOIN olven_pcp.ficha_tecnica f ON f.id_ficha_tecnica = p.id_ficha_tecnica
-             WHERE p.sequencial_produto = i.sequencial_produto))
+  SELECT i.id_item_tabela_pcp, i.sequencial_produto, coalesce(ov.id_ficha_tecnica, pf.id_ficha_tecnica)
     FROM olven_pcp.item_tabela_pcp i
     JOIN olven_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp
+    JOIN olven_ven.produto p ON p.sequencial_produto = i.sequencial_produto
+    LEFT JOIN olven_pcp.ficha_tecnica pf ON pf.id_ficha_tecnica = p.id_ficha_tecnica
+    LEFT JOIN LATERAL (
+      SELECT f.id_ficha_tecnica
+        FROM olven_ven.ordem_venda_item v
+        JOIN olven_pcp.ficha_tecnica f ON f.id_ficha_tecnica = v.id_ficha_tecnica
+       WHERE v.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)
+         AND v.sequencial_produto = i.sequencial_produto
+       ORDER BY v.id_ordem_venda_item
+       LIMIT 1
+    ) ov ON true
    WHERE i.id_tabela_pcp = p_id_tabela_pcp
 $$;
 
@@ -139,7 +140,7 @@ CREATE OR REPLACE FUNCTION pkg_tabela_pcp.explosao_ficha_tecnica(p_fichas numeri
 RETURNS TABLE (id_ficha_tecnica numeric, id_ficha_tecnica_item numeric, codigo_material numeric, especie varchar,
                quantidade_unitaria numeric, codigo_unidade_medida varchar, id_processo numeric, requisicao numeric,
                permite_alteracao numeric, ordem numeric[])
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET jit = off AS $$
 #variable_conflict use_column
 BEGIN
   RETURN QUERY
@@ -159,21 +160,22 @@ BEGIN
     SELECT w.raiz, c.id_ficha_tecnica_item, c.tipo::varchar, c.id_ficha_tecnica, c.id_ficha_tecnica_componente,
            c.codigo_material, c.especie::varchar, c.codigo_unidade_medida::varchar, c.id_processo, c.requisicao::numeric,
            c.permite_alteracao::numeric,
-           w.fator * CASE WHEN c.tipo = 'G' THEN 1::numeric ELSE coalesce(c.quantidade, 0)::numeric / cf.fator END,
+           w.fator * CASE WHEN c.tipo = 'G' THEN 1::numeric ELSE coalesce(c.quantidade, 0)::numeric / c.fator_ficha END,
            c.fichas,
            w.ordem || ARRAY[coalesce(c.sequencia, 0)::numeric, c.id_ficha_tecnica_item],
            coalesce(c.tipo = 'C' AND c.id_ficha_tecnica_componente = ANY (c.fichas), false)
       FROM caminho w
       CROSS JOIN LATERAL (
-        SELECT g.*, w.fichas AS fichas
+        SELECT g.*, w.fichas AS fichas, gf.fator AS fator_ficha
           FROM olven_pcp.ficha_tecnica_item g
+          JOIN olven_pcp.ficha_tecnica gf ON gf.id_ficha_tecnica = g.id_ficha_tecnica
          WHERE w.tipo = 'G' AND g.id_ficha_tecnica_item_pai = w.item
         UNION ALL
-        SELECT s.*, w.fichas || w.componente
-          FROM olven_pcp.ficha_tecnica_item s
-         WHERE w.tipo = 'C' AND NOT w.ciclo AND s.id_ficha_tecnica = w.componente AND s.id_ficha_tecnica_item_pai IS NULL
+        SELECT s.*, w.fichas || w.componente, sf.fator
+          FROM olven_pcp.ficha_tecnica sf
+          JOIN olven_pcp.ficha_tecnica_item s ON s.id_ficha_tecnica = sf.id_ficha_tecnica AND s.id_ficha_tecnica_item_pai IS NULL
+         WHERE w.tipo = 'C' AND NOT w.ciclo AND sf.id_ficha_tecnica = w.componente
       ) c
-      JOIN olven_pcp.ficha_tecnica cf ON cf.id_ficha_tecnica = c.id_ficha_tecnica
   )
   SELECT w.raiz, w.item, w.material, w.especie, w.fator, w.unidade, w.processo, w.requisicao, w.permite_alteracao, w.ordem
     FROM caminho w
@@ -189,17 +191,21 @@ CREATE OR REPLACE FUNCTION pkg_tabela_pcp.bases_itens(p_id_tabela_pcp numeric, p
                                                       p_desde timestamp, p_ate timestamp)
 RETURNS TABLE (id_item_tabela_pcp numeric, sequencial_produto numeric, id_ficha_tecnica numeric, previsto numeric,
                produzido numeric)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET jit = off AS $$
 #variable_conflict use_column
 BEGIN
   RETURN QUERY
+  -- The items' sheets once each (a flattened subquery would repeat the sheet lookups per use).
+  WITH x AS MATERIALIZED (
+    SELECT * FROM pkg_tabela_pcp.ficha_tecnica_itens(p_id_tabela_pcp)
+  )
   SELECT x.id_item_tabela_pcp, x.sequencial_produto, x.id_ficha_tecnica,
          coalesce(i.quantidade_produzir, 0) * cx.fator,
          CASE WHEN p.movimentacao_producao = 'M' THEN
                 CASE WHEN p_janela THEN 0 ELSE coalesce(i.quantidade_produzida, 0) * cx.fator END
               WHEN f.codigo_unidade_medida = 'KG' THEN l.peso
               ELSE l.etiquetas * cx.fator END
-    FROM pkg_tabela_pcp.ficha_tecnica_itens(p_id_tabela_pcp) x
+    FROM x
     JOIN olven_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = x.id_item_tabela_pcp
     JOIN olven_ven.produto p ON p.sequencial_produto = x.sequencial_produto
     JOIN olven_pcp.ficha_tecnica f ON f.id_ficha_tecnica = x.id_ficha_tecnica
@@ -226,7 +232,7 @@ CREATE OR REPLACE FUNCTION pkg_tabela_pcp.consumo_ficha_tecnica(p_id_tabela_pcp 
                                                                 p_desde timestamp, p_ate timestamp)
 RETURNS TABLE (sequencial_produto numeric, codigo_material numeric, consumo_previsto numeric, consumo_teorico numeric,
                especie varchar, requisicao numeric, permite_alteracao numeric, codigo_unidade_medida varchar)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET jit = off AS $$
 #variable_conflict use_column
 BEGIN
   RETURN QUERY
@@ -234,16 +240,23 @@ BEGIN
     SELECT * FROM pkg_tabela_pcp.bases_itens(p_id_tabela_pcp, p_janela, p_desde, p_ate)
   ), e AS MATERIALIZED (
     SELECT * FROM pkg_tabela_pcp.explosao_ficha_tecnica(ARRAY(SELECT DISTINCT b.id_ficha_tecnica FROM b))
+  ), j AS MATERIALIZED (
+    SELECT b.id_item_tabela_pcp, b.sequencial_produto, b.previsto, b.produzido, e.codigo_material, e.quantidade_unitaria,
+           e.especie, e.requisicao, e.permite_alteracao, e.codigo_unidade_medida, e.ordem
+      FROM b
+      JOIN e ON e.id_ficha_tecnica = b.id_ficha_tecnica
   )
-  SELECT b.sequencial_produto, e.codigo_material,
-         round(sum(b.previsto * e.quantidade_unitaria), 6), round(sum(b.produzido * e.quantidade_unitaria), 6),
-         (array_agg(e.especie ORDER BY b.id_item_tabela_pcp, e.ordem))[1],
-         (array_agg(e.requisicao ORDER BY b.id_item_tabela_pcp, e.ordem))[1],
-         (array_agg(e.permite_alteracao ORDER BY b.id_item_tabela_pcp, e.ordem))[1],
-         (array_agg(e.codigo_unidade_medida ORDER BY b.id_item_tabela_pcp, e.ordem))[1]
-    FROM b
-    JOIN e ON e.id_ficha_tecnica = b.id_ficha_tecnica
-   GROUP BY b.sequencial_produto, e.codigo_material;
+  SELECT s.sequencial_produto, s.codigo_material, s.consumo_previsto, s.consumo_teorico,
+         f.especie, f.requisicao, f.permite_alteracao, f.codigo_unidade_medida
+    FROM (SELECT j.sequencial_produto, j.codigo_material,
+                 round(sum(j.previsto * j.quantidade_unitaria), 6) AS consumo_previsto,
+                 round(sum(j.produzido * j.quantidade_unitaria), 6) AS consumo_teorico
+            FROM j
+           GROUP BY j.sequencial_produto, j.codigo_material) s
+    JOIN (SELECT DISTINCT ON (j.sequencial_produto, j.codigo_material) j.*
+            FROM j
+           ORDER BY j.sequencial_produto, j.codigo_material, j.id_item_tabela_pcp, j.ordem) f
+      ON f.sequencial_produto = s.sequencial_produto AND f.codigo_material = s.codigo_material;
 END $$;
 
 ---------------------------------------------------------------------------------------------
@@ -310,7 +323,7 @@ CREATE OR REPLACE FUNCTION pkg_tabela_pcp.recalcula_insumos(p_ordem olven_pcp.ta
                                                             p_janela boolean, p_desde timestamp, p_ate timestamp,
                                                             p_resto boolean)
 RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
   v_linha   olven_pcp.linha_producao;
   v_usuario varchar(30) := btrim(session_user::text);
@@ -336,13 +349,23 @@ BEGIN
   ), derivados AS (
     SELECT * FROM calc WHERE consumo_previsto <> 0 OR consumo_teorico <> 0
   ), existentes AS (
-    SELECT n.id_item_tabela_pcp_insumo, n.sequencial_produto, n.codigo_material, n.consumo_real,
+    SELECT n.id_item_tabela_pcp_insumo, n.sequencial_produto, n.codigo_material, n.consumo_real, n.consumo_previsto,
+           n.consumo_teorico,
            row_number() OVER (PARTITION BY n.sequencial_produto, n.codigo_material
                               ORDER BY n.id_item_tabela_pcp_insumo) AS posicao
       FROM olven_pcp.item_tabela_pcp_insumo n
      WHERE n.id_tabela_pcp = p_ordem.id_tabela_pcp
        AND n.origem = 'A'
        AND n.id_tabela_pcp_encerramento IS NOT DISTINCT FROM p_id_encerramento
+  ), contas AS MATERIALIZED (
+    -- the account of the new rows' materials, once per material, when the line has none of its own
+    SELECT x.codigo_material,
+           nullif(pkg_tabela_pcp.conta_contabil_insumo(x.codigo_material, v_linha.codigo_objeto_custo,
+                                                       coalesce(v_linha.codigo_empresa, p_ordem.codigo_empresa)), 0) AS conta
+      FROM (SELECT DISTINCT d.codigo_material FROM derivados d
+             WHERE NOT EXISTS (SELECT 1 FROM existentes x
+                                WHERE x.sequencial_produto = d.sequencial_produto AND x.codigo_material = d.codigo_material)) x
+     WHERE coalesce(v_linha.codigo_conta_contabil_consumo, 0) = 0
   ), atualizados AS (
     UPDATE olven_pcp.item_tabela_pcp_insumo n
        SET consumo_previsto = d.consumo_previsto, consumo_teorico = d.consumo_teorico
@@ -350,7 +373,7 @@ BEGIN
       JOIN derivados d ON d.sequencial_produto = x.sequencial_produto AND d.codigo_material = x.codigo_material
      WHERE n.id_item_tabela_pcp_insumo = x.id_item_tabela_pcp_insumo
        AND x.posicao = 1
-       AND (n.consumo_previsto IS DISTINCT FROM d.consumo_previsto OR n.consumo_teorico IS DISTINCT FROM d.consumo_teorico)
+       AND (x.consumo_previsto IS DISTINCT FROM d.consumo_previsto OR x.consumo_teorico IS DISTINCT FROM d.consumo_teorico)
   ), novos AS (
     INSERT INTO olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto,
       codigo_material, codigo_unidade_medida, descartar, requisicao, consumo_previsto, consumo_teorico, consumo_real,
@@ -360,18 +383,17 @@ BEGIN
            d.codigo_material, coalesce(d.codigo_unidade_medida, m.codigo_unidade_medida), 0, coalesce(d.requisicao, 1),
            d.consumo_previsto, d.consumo_teorico, NULL,
            coalesce(v_linha.codigo_almoxarifado_insumo, m.codigo_almoxarifado),
-           coalesce(nullif(v_linha.codigo_conta_contabil_consumo, 0),
-                    nullif(pkg_tabela_pcp.conta_contabil_insumo(d.codigo_material, v_linha.codigo_objeto_custo,
-                                                                coalesce(v_linha.codigo_empresa, p_ordem.codigo_empresa)), 0)),
+           coalesce(nullif(v_linha.codigo_conta_contabil_consumo, 0), k.conta),
            v_linha.codigo_objeto_custo, 'A', d.especie, v_usuario, localtimestamp(0), coalesce(d.permite_alteracao, 0),
            p_id_encerramento, 0
       FROM derivados d
       JOIN olven_mat.material m ON m.codigo_material = d.codigo_material
+      LEFT JOIN contas k ON k.codigo_material = d.codigo_material
      WHERE NOT EXISTS (SELECT 1 FROM existentes x
                         WHERE x.sequencial_produto = d.sequencial_produto AND x.codigo_material = d.codigo_material)
      ORDER BY d.sequencial_produto, d.codigo_material
   ), obsoletos AS (
-    SELECT x.id_item_tabela_pcp_insumo,
+    SELECT x.id_item_tabela_pcp_insumo, x.consumo_previsto, x.consumo_teorico,
            x.consumo_real IS NOT NULL
              OR EXISTS (SELECT 1 FROM olven_pcp.entrada_insumos_rastreados r
                          WHERE r.id_item_tabela_pcp_insumo = x.id_item_tabela_pcp_insumo) AS preservar
@@ -385,7 +407,7 @@ BEGIN
       FROM obsoletos o
      WHERE n.id_item_tabela_pcp_insumo = o.id_item_tabela_pcp_insumo
        AND o.preservar
-       AND (n.consumo_previsto IS DISTINCT FROM 0 OR n.consumo_teorico IS DISTINCT FROM 0)
+       AND (o.consumo_previsto IS DISTINCT FROM 0 OR o.consumo_teorico IS DISTINCT FROM 0)
   )
   DELETE FROM olven_pcp.item_tabela_pcp_insumo n
    USING obsoletos o
@@ -486,11 +508,11 @@ END $$;
 -- raw material that no product is made of.
 CREATE OR REPLACE FUNCTION pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(p_id_tabela_pcp numeric)
 RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
   v_ordem       olven_pcp.tabela_pcp;
   v_linha       olven_pcp.linha_producao;
-  v_empresa     olven_fis.empresa;
+  v_sif         varchar;
   v_procedencia numeric;
   v_certificado varchar;
   v_usuario     varchar(30) := btrim(session_user::text);
@@ -506,7 +528,7 @@ BEGIN
       format('A Linha de Produção %s - %s utiliza Mix de Corte: as Matérias-Primas da Ordem de Produção %s vêm do mix, '
              'não da Ficha Técnica.', v_linha.id_linha_producao, v_linha.descricao, p_id_tabela_pcp));
   END IF;
-  SELECT e.* INTO v_empresa FROM olven_fis.empresa e
+  SELECT e.sif INTO v_sif FROM olven_fis.empresa e
    WHERE e.codigo_empresa = coalesce(v_linha.codigo_empresa, v_ordem.codigo_empresa);
   SELECT r.certificado_sanitario INTO v_certificado
     FROM olven_ven.recepcao_produto r WHERE r.id_recepcao_produto = v_ordem.id_recepcao_produto;
@@ -564,7 +586,7 @@ BEGIN
     SELECT nextval('olven_pcp.sq_ordem_producao'),
            coalesce(v_procedencia, pkg_tabela_pcp.recusa_sem_procedencia(p_id_tabela_pcp)),
            v_ordem.codigo_empresa, d.quantidade, v_ordem.data_programacao, 'P', v_usuario, p_id_tabela_pcp,
-           v_certificado, v_empresa.sif, v_ordem.id_recepcao_produto, d.sequencial_produto, 0, 0,
+           v_certificado, v_sif, v_ordem.id_recepcao_produto, d.sequencial_produto, 0, 0,
            CASE WHEN v_ordem.origem = 'T' AND v_ordem.operacao = 'R' THEN 1 ELSE 0 END,
            CASE WHEN v_linha.possui_etapas_producao = 1 THEN d.id_processo END,
            CASE WHEN v_linha.utiliza_un_medida_insumo_cons = 1 THEN p.codigo_unidade_medida END,
