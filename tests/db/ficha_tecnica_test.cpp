@@ -363,7 +363,10 @@ TEST_F(FichaTecnica, ARebuildKeepsWhatUsersSet)
                                           "  from olven_pcp.item_tabela_pcp_insumo where id_item_tabela_pcp_insumo = 900");
     EXPECT_EQ(insumos(1), "2 702 100/0, 2 801 5/0");
 
+    // A second automatic row of the same product and material (left by an earlier version) goes.
     db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto,
+          codigo_material, origem, consumo_previsto, consumo_teorico) values (901, 1, 2, 702, 'A', 9, 9);
         update olven_pcp.item_tabela_pcp set quantidade_produzir = 300 where id_item_tabela_pcp = 11;
         insert into olven_pcp.lote_entrada (id_item_tabela_pcp, sequencial_produto, peso) values (11, 2, 40);
         select pkg_tabela_pcp.calc_ficha_tecnica_consumido(1);
