@@ -3,7 +3,8 @@
 -- years around today (most in the past, closed), each with five items, a raw material (on the
 -- lines that take one), two inputs and its start/stop history. Nearly half of the items serve a
 -- sales order, their own or their order's: four large sales orders are each shared by thousands
--- of items, the rest spread over many small ones (see "Sales orders" below).
+-- of items, the rest spread over many small ones (see "Sales orders" below). Every product has a
+-- technical sheet with groups and components (see "Technical sheets" below).
 -- Everything but the dates is a function of pcp.bench_seed (the dates follow the day of seeding);
 -- the statements are set-based. Seeding again replaces the previous benchmark orders.
 -- pcp-db seed-bench sets pcp.bench_orders and pcp.bench_seed and runs this in one transaction.
@@ -39,7 +40,8 @@ INSERT INTO olven_pcp.parametros (codigo_empresa, finaliza_ordem_automatico, usa
   dias_limite_prod_retroativa, percentual_variacao_peso)
 VALUES (90, 0, 1, 3, 5) ON CONFLICT DO NOTHING;
 
-INSERT INTO olven_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES ('KG', 'Quilograma'), ('UN', 'Unidade')
+INSERT INTO olven_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES ('KG', 'Quilograma'), ('UN', 'Unidade'),
+  ('CX', 'Caixa')
 ON CONFLICT DO NOTHING;
 INSERT INTO olven_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) VALUES
   (9001, 90, 'Produtos Acabados (carga)'), (9002, 90, 'Insumos (carga)')
@@ -82,6 +84,76 @@ UNION ALL
 SELECT 900100 + k, (900100 + k)::text, 'MATÉRIA-PRIMA DE CARGA ' || k, 900100 + k, 'KG', 9001, 'A', 7, 100, 100
   FROM generate_series(1, 5) k
 ON CONFLICT DO NOTHING;
+
+-- Technical sheets, per 100 KG of product (a box is 20 KG), for every finished product (90100 + k)
+-- and an export variant of each (90200 + k) that the large sales orders give their items. Each
+-- holds a group of two packagings, a group of one input, a raw material of its own and two
+-- components: the mass (90303: the five raw materials and, as a component inside a component,
+-- the seasoning 90301) and the secondary packaging (90302). The inputs' consumption is posted to
+-- the company's account (olven_pcp.conta_contabil_insumo); raw materials generated from the sheets
+-- take the origin valued at weighted average cost.
+INSERT INTO olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) VALUES (9001, 'CUSTO MÉDIO (CARGA)', 'CMP')
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao)
+VALUES (900001, 90, '3.1.02', 'CONSUMO DE INSUMOS (CARGA)') ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.conta_contabil_insumo (id_conta_contabil_insumo, codigo_empresa, codigo_conta_contabil)
+VALUES (900001, 90, 900001) ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.ficha_tecnica (id_ficha_tecnica, codigo_empresa, descricao, tipo, sequencial_produto, codigo_unidade_medida, fator)
+SELECT 90300 + c, 90, d, 'C', NULL, 'KG', f
+  FROM (VALUES (1, 'TEMPERO DE CARGA', 10), (2, 'EMBALAGEM SECUNDÁRIA DE CARGA', 1), (3, 'MASSA DE CARGA', 100)) x(c, d, f)
+UNION ALL
+SELECT 90000 + v * 100 + k, 90, CASE v WHEN 1 THEN 'FICHA ' ELSE 'FICHA EXPORTAÇÃO ' END || 'PRODUTO DE CARGA ' || k, 'P',
+       900000 + k, 'KG', 100
+  FROM generate_series(1, 40) k CROSS JOIN generate_series(1, 2) v
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.ficha_tecnica_unidade (id_ficha_tecnica, codigo_unidade_medida, fator)
+SELECT id_ficha_tecnica, 'CX', 20 FROM olven_pcp.ficha_tecnica WHERE id_ficha_tecnica BETWEEN 90101 AND 90240
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, id_ficha_tecnica_item_pai, tipo, sequencia,
+  descricao, id_ficha_tecnica_componente, codigo_material, especie, quantidade, codigo_unidade_medida, id_processo,
+  permite_alteracao, requisicao)
+VALUES
+  -- the seasoning: two inputs per 10 KG
+  (9030101, 90301, NULL, 'M', 1, NULL, NULL, 900206, 'I', 0.2, 'UN', NULL, 1, 1),
+  (9030102, 90301, NULL, 'M', 2, NULL, NULL, 900207, 'I', 0.1, 'UN', NULL, 1, 1),
+  -- the secondary packaging: a film and a label per unit
+  (9030201, 90302, NULL, 'M', 1, NULL, NULL, 900204, 'E', 1, 'UN', NULL, 0, 1),
+  (9030202, 90302, NULL, 'M', 2, NULL, NULL, 900205, 'E', 1, 'UN', NULL, 0, 1),
+  -- the mass: a group of the five raw materials and the seasoning
+  (9030301, 90303, NULL, 'G', 1, 'CARNES', NULL, NULL, NULL, NULL, NULL, NULL, 0, 1),
+  (9030302, 90303, 9030301, 'M', 1, NULL, NULL, 900101, 'M', 40, 'KG', 9001, 0, 1),
+  (9030303, 90303, 9030301, 'M', 2, NULL, NULL, 900102, 'M', 25, 'KG', 9001, 0, 1),
+  (9030304, 90303, 9030301, 'M', 3, NULL, NULL, 900103, 'M', 15, 'KG', 9001, 0, 1),
+  (9030305, 90303, 9030301, 'M', 4, NULL, NULL, 900104, 'M', 10, 'KG', 9001, 0, 1),
+  (9030306, 90303, 9030301, 'M', 5, NULL, NULL, 900105, 'M', 8, 'KG', 9001, 0, 1),
+  (9030307, 90303, NULL, 'C', 2, 'TEMPERO', 90301, NULL, NULL, 2, 'KG', NULL, 0, 1)
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, id_ficha_tecnica_item_pai, tipo, sequencia,
+  descricao, id_ficha_tecnica_componente, codigo_material, especie, quantidade, codigo_unidade_medida, id_processo,
+  permite_alteracao, requisicao)
+SELECT f.id_ficha_tecnica * 100 + l.seq, f.id_ficha_tecnica,
+       CASE WHEN l.pai IS NOT NULL THEN f.id_ficha_tecnica * 100 + l.pai END, l.tipo, l.seq, l.descricao, l.componente,
+       CASE l.material WHEN 0 THEN NULL
+                       WHEN 1 THEN 900201 + (f.k + f.v) % 3 WHEN 2 THEN 900202 + (f.k + f.v) % 3
+                       WHEN 3 THEN 900208 + f.k % 3 ELSE 900101 + f.k % 5 END,
+       l.especie, l.qtd, l.und, CASE WHEN l.tipo = 'M' AND l.especie = 'M' THEN 9001 END, 0, 1
+  FROM (SELECT id_ficha_tecnica, id_ficha_tecnica::integer % 100 AS k, id_ficha_tecnica::integer / 100 % 10 AS v
+          FROM olven_pcp.ficha_tecnica WHERE id_ficha_tecnica BETWEEN 90101 AND 90240) f
+  CROSS JOIN (VALUES
+    -- seq, parent seq, type, description, component, material (0 none, 1-2 packagings, 3 input, 4 raw), kind, qty, unit
+    (1, NULL, 'G', 'EMBALAGENS', NULL, 0, NULL, NULL, NULL),
+    (2, 1, 'M', NULL, NULL, 1, 'E', 5, 'UN'),
+    (3, 1, 'M', NULL, NULL, 2, 'E', 0.5, 'UN'),
+    (4, NULL, 'C', 'MASSA', 90303, 0, NULL, 95, 'KG'),
+    (5, NULL, 'C', 'EMBALAGEM SECUNDÁRIA', 90302, 0, NULL, 5, 'UN'),
+    (6, NULL, 'M', NULL, NULL, 4, 'M', 3, 'KG'),
+    (7, NULL, 'G', 'INSUMOS', NULL, 0, NULL, NULL, NULL),
+    (8, 7, 'M', NULL, NULL, 3, 'I', 0.25, 'UN')
+  ) l(seq, pai, tipo, descricao, componente, material, especie, qtd, und)
+ ORDER BY 1
+ON CONFLICT DO NOTHING;
+UPDATE olven_ven.produto SET id_ficha_tecnica = 90100 + (sequencial_produto - 900000)
+ WHERE sequencial_produto BETWEEN 900001 AND 900040 AND id_ficha_tecnica IS NULL;
 
 ---------------------------------------------------------------------------------------------
 -- Previous benchmark orders go. Whatever else hangs from them (closings, production, links
@@ -136,7 +208,8 @@ DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
 -- order in one case out of ten (its items then name none of their own); an item of another order
 -- names its own in four cases out of ten. A quarter of those go to the large sales order of the
 -- line, the rest to one of the line's small ones; with 200,000 orders each large sales order is
--- served by some 2,000 to 4,000 items per product, a small one by about 4.
+-- served by some 2,000 to 4,000 items per product, a small one by about 4. The large ones give
+-- their items the export variant of the product's technical sheet.
 ---------------------------------------------------------------------------------------------
 CREATE TEMP TABLE bench_ov ON COMMIT DROP AS
 SELECT 90000000 + k AS id, NULL::integer AS linha, k AS grande FROM generate_series(1, 4) k
@@ -151,10 +224,11 @@ SELECT v.id, 90, CASE WHEN v.grande IS NOT NULL THEN 'OV DE CARGA ' || v.id || '
   FROM bench_ov v CROSS JOIN bench_cfg c;
 
 INSERT INTO olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade, tipo_unidade,
-  valor_unitario)
+  valor_unitario, id_ficha_tecnica)
 SELECT v.id::bigint * 100 + (p - 900000), v.id, p,
        CASE WHEN v.grande IS NOT NULL THEN 5000000 ELSE 5000 + pg_temp.h(v.id, p - 900000, c.seed) % 20000 END,
-       CASE WHEN l.tipo_processo = 'I' THEN 'U' ELSE 'P' END, 10 + p % 40
+       CASE WHEN l.tipo_processo = 'I' THEN 'U' ELSE 'P' END, 10 + p % 40,
+       CASE WHEN v.grande IS NOT NULL THEN 90200 + (p - 900000) END
   FROM bench_ov v CROSS JOIN bench_cfg c
   JOIN olven_pcp.linha_producao l ON l.codigo_empresa = 90
    AND (l.id_linha_producao = v.linha OR (v.grande IS NOT NULL AND (l.id_linha_producao - 9001) % 4 = v.grande - 1))

@@ -518,6 +518,14 @@ ON CONFLICT DO NOTHING;
 INSERT INTO olven_pcp.ficha_tecnica_unidade (id_ficha_tecnica, codigo_unidade_medida, fator)
   SELECT id_ficha_tecnica, 'CX', 20 FROM olven_pcp.ficha_tecnica WHERE id_ficha_tecnica < 90
 ON CONFLICT DO NOTHING;
+-- Accounts of inputs for lines without a consumption account of their own: packaging, raw
+-- material and, for everything else, inputs.
+INSERT INTO olven_pcp.conta_contabil_insumo (id_conta_contabil_insumo, codigo_empresa, codigo_material, codigo_objeto_custo,
+  codigo_conta_contabil)
+  SELECT 1, 1, NULL::numeric, NULL::numeric, 3002
+  UNION ALL SELECT codigo_material, 1, codigo_material, NULL, CASE tipo_material WHEN 'E' THEN 3001 ELSE 3003 END
+    FROM olven_mat.material WHERE tipo_material IN ('E', 'M') AND codigo_material < 90000
+ON CONFLICT DO NOTHING;
 
 -- Stock of packaging and inputs (sodium nitrite has run out).
 INSERT INTO olven_mat.saldo_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade)

@@ -169,6 +169,8 @@ TEST_F(Privileges, APlannerCannotGrantHimselfRightsNorChangeTheSystem)
         "update olven.config_olven set ativa_log_auditoria = 1",
         "update olven_pcp.parametros set finaliza_ordem_automatico = 1",
         "update olven_ven.layout_exp set sql = 'select * from olven.olven_session_dados'",
+        "insert into olven_pcp.conta_contabil_insumo (id_conta_contabil_insumo, codigo_empresa, codigo_conta_contabil)"
+        " values (1, 1, 1)",
         // integration: address, password and the routines it calls
         "select senha from olven_mat.integracao_api",
         "select * from olven_mat.integracao_api",
@@ -231,6 +233,8 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         "update olven_pcp.tabela_pcp set prioridade = 3, liberado = 1 where id_tabela_pcp = currval('olven_pcp.sq_tabela_pcp')",
         "insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto)"
         " values (nextval('olven_pcp.sq_item_tabela_pcp'), currval('olven_pcp.sq_tabela_pcp'), 1)",
+        "select pkg_tabela_pcp.calc_ficha_tecnica_consumido(currval('olven_pcp.sq_tabela_pcp'))",
+        "select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(currval('olven_pcp.sq_tabela_pcp'))",
         "insert into olven_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, usuario, liberado)"
         " values (nextval('olven_pcp.sq_tabela_pcp_liberacao'), currval('olven_pcp.sq_tabela_pcp'), session_user, 1)",
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), null, 'A')",

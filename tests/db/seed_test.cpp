@@ -148,6 +148,20 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_EQ(servidos.value(0, 2).toInt(), 0) << "items of an order with a sales order name none of their own";
     EXPECT_EQ(servidos.value(0, 3).toInt(), 4) << "every large sales order is served";
     EXPECT_EQ(db().scalar(indexesSql).toString(), indexes);
+
+    // Technical sheets: every item's product has one; the seasoning is reached only through the
+    // mass, a component inside the product sheet's component; the large sales orders give their
+    // items the export variant.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp t"
+                                   " cross join lateral pkg_tabela_pcp.produtos_sem_ficha_tecnica(t.id_tabela_pcp)"
+                                   " where t.codigo_empresa = 90")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from pkg_tabela_pcp.explosao_ficha_tecnica(array[90101])"
+                                   " where codigo_material in (900206, 900207) and cardinality(ordem) = 6")),
+              2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_ven.ordem_venda_item where id_ordem_venda <= 90000004"
+                                   "   and id_ordem_venda >= 90000000 and id_ficha_tecnica = 90200 + sequencial_produto - 900000")),
+              4 * 10);
     const QString first = db().scalar(QString::fromLatin1(kBenchFingerprint)).toString();
 
     // The same seed in another database gives the same rows; another seed does not.
