@@ -79,11 +79,29 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Screen(parent)
     siLang->caption(Fechar1, {"Fechar", "Cerrar", "Close"});
 }
 
+namespace {
+
+// What support staff need of an error: the failure behind a message of the module's own, or the
+// raw text itself.
+QString technicalText(std::exception_ptr error, const QString& message)
+{
+    if (!error) return message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        if (!e.technical().isEmpty()) return e.technical();
+    } catch (...) {
+    }
+    return message;
+}
+
+} // namespace
+
 void TF_Erro::Translate(std::exception_ptr error)
 {
     const QString message = ui::exceptionText(error);
     if (!message.contains(QLatin1String("CTB_ONLINE"))) {
-        sMensagemTecnica = message;
+        sMensagemTecnica = technicalText(error, message);
         // The server chooses the text for users. Without a session that can answer (a hand-over
         // that failed, a lost connection, a transaction the error aborted) there is no server to
         // ask, and the error screen never opens a connection of its own: the raw text is shown.

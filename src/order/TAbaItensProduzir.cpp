@@ -2,6 +2,7 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "order/TImpressaoEtiqueta.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/field.h"
 #include "platform/ui/controls.h"
@@ -398,6 +399,7 @@ void TAbaItensProduzir::criaControles()
     ui::connect(btnSelecionarTodos, &QAbstractButton::clicked, this, &TAbaItensProduzir::btnSelecionarTodosClick);
     ui::connect(btnDesmarcarTodos, &QAbstractButton::clicked, this, &TAbaItensProduzir::btnDesmarcarTodosClick);
     ui::connect(btnInverterSelecao, &QAbstractButton::clicked, this, &TAbaItensProduzir::btnInverterSelecaoClick);
+    ui::connect(b_imprime_etiqueta, &QAbstractButton::clicked, this, &TAbaItensProduzir::b_imprime_etiquetaClick);
 }
 
 void TAbaItensProduzir::traduz()
@@ -483,9 +485,9 @@ void TAbaItensProduzir::traduz()
 
 void TAbaItensProduzir::Criada()
 {
-    // The add and alter commands open the item editor; the label print is its own work: they
-    // follow the rules but stay disabled until those arrive.
-    for (QObject* c : std::initializer_list<QObject*>{b_addItem, b_modificaItem, b_imprime_etiqueta})
+    // The add and alter commands open the item editor: they follow the rules but stay disabled
+    // until it arrives.
+    for (QObject* c : std::initializer_list<QObject*>{b_addItem, b_modificaItem})
         editor().MarcaPendente(c);
 }
 
@@ -1024,6 +1026,14 @@ void TAbaItensProduzir::btnDesmarcarTodosClick()
 void TAbaItensProduzir::btnInverterSelecaoClick()
 {
     cxGrid1DBBandedTableView1->invertSelection();
+}
+
+void TAbaItensProduzir::b_imprime_etiquetaClick()
+{
+    TImpressaoEtiqueta impressao(ordem(QStringLiteral("CODIGO_EMPRESA")));
+    const int produto = Q_ItemTabelaPCP->fieldIndex(QStringLiteral("CODIGO_PRODUTO"));
+    for (int linha : cxGrid1DBBandedTableView1->selectedRows())
+        impressao.ImprimeEtiqueta(db::Field::plainText(Q_ItemTabelaPCP->valueAt(linha, produto)));
 }
 
 } // namespace pcp

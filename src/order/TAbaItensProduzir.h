@@ -82,6 +82,8 @@ public:
     void btnSelecionarTodosClick();
     void btnDesmarcarTodosClick();
     void btnInverterSelecaoClick();
+    // The identification label of each selected item's product, in selection order (TImpressaoEtiqueta).
+    void b_imprime_etiquetaClick();
     // With the order's slaughter lot required on labels: the order must have slaughter lots and
     // every raw material one; otherwise the user is told and the command stops (ui::Abort).
     void ValidaLoteAbateEtiqueta();

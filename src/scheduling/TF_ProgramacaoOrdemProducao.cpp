@@ -1,4 +1,5 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
+#include "scheduling/TRelatorioProgramacao.h"
 
 #include "data/utilities.h"
 #include "platform/db/phase_clock.h"
@@ -455,6 +456,13 @@ void TF_ProgramacaoOrdemProducao::FormCreate()
     OPsSelecionadas.clear();
     CaptionsLiberacao.clear();
     OrganizaBotoes(ToolBar1);
+    RelatorioProgramacao = new TRelatorioProgramacao(*this);
+}
+
+void TF_ProgramacaoOrdemProducao::B_PrintClick()
+{
+    TF_EntryGrid5::B_PrintClick(); // no grid of the list is set for a listing: it prints nothing
+    RelatorioProgramacao->B_PrintClick();
 }
 
 void TF_ProgramacaoOrdemProducao::buildControls()
@@ -630,8 +638,6 @@ void TF_ProgramacaoOrdemProducao::buildControls()
     }
     ind->addWidget(cxGrid2DBBandedTableView1, 1);
     PageControl1->addTab(TabIndustrializados, S("Industrializados"));
-    cxGridBandTV = cxGrid2DBBandedTableView1;
-    cxGridTV = cxGrid1DBTableView1;
 
     // Toolbar buttons of the list, before "Sair".
     b_copiar = Panel_ToolBar->addButton(QStringLiteral("b_copiar"), S("C&opiar"), S("Copiar uma O.P."));

@@ -40,6 +40,8 @@ class QTabWidget;
 
 namespace pcp {
 
+class TRelatorioProgramacao;
+
 class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
     Q_OBJECT
 public:
@@ -101,6 +103,8 @@ public:
     TF_ProgramacaoOrdemProducaoDetalhe* F_ProgramacaoOrdemProducaoDetalhe = nullptr;
     QPointer<QLineEdit> DBEdit6;
     QPointer<QAbstractButton> b_linha;
+    // The order printout ("Imprime"), created with the list.
+    TRelatorioProgramacao* RelatorioProgramacao = nullptr;
 
     // --- handlers
     void B_LocalizaClick() override;
@@ -122,6 +126,8 @@ public:
     void B_NovoClick();
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
+    // The printout of the current order (the list's grids are not listed).
+    void B_PrintClick() override;
     void b_copiarClick();
     // Every post of a list row passes these: the defaults of a new order, the checks and derived
     // columns, the write at once (inside the order editor's save, the editor writes).

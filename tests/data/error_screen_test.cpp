@@ -1,4 +1,5 @@
 #include "data/TF_Erro.h"
+#include "data/app_error.h"
 #include "data/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "data/utilities.h"
 #include "platform/ui/guard.h"
@@ -58,6 +59,28 @@ TEST_F(ErrorScreen, DatabaseErrorInAHandlerShowsTheServerMessageAndKeepsTheRawTe
     erro_->Copiarinformaestcnicas1Click();
     EXPECT_EQ(dlg.clipboard, QStringLiteral("****** Mensagem Exibida ******\nOrdem de produção já encerrada.\n\n"
                                             "****** Mensagem Técnica ******\n") + erro_->sMensagemTecnica);
+}
+
+// An error of the module's own that carries the failure behind it: the user reads the message,
+// support staff copy the failure.
+TEST_F(ErrorScreen, ModuleErrorKeepsItsTechnicalInformation)
+{
+    const QString mensagem = QStringLiteral("O Layout informado não possui os parametros necessários para este processo. "
+                                            "Por favor verifique.");
+    const QString tecnica = QStringLiteral("ERROR:  permission denied for table produto");
+    QPushButton button;
+    ui::connect(&button, &QPushButton::clicked, &button, [&] { throw AppError(mensagem, tecnica); });
+    QString shown;
+    dlg.expectModal([&](QDialog&) {
+        shown = erro_->Memo1->toPlainText();
+        erro_->SpeedButton1->click();
+    });
+    button.click();
+    EXPECT_EQ(shown, mensagem) << "the message, not what the server would make of the failure";
+    EXPECT_EQ(erro_->sMensagemTecnica, tecnica);
+    erro_->Copiarinformaestcnicas1Click();
+    EXPECT_EQ(dlg.clipboard, QStringLiteral("****** Mensagem Exibida ******\n") + mensagem
+                                 + QStringLiteral("\n\n****** Mensagem Técnica ******\n") + tecnica);
 }
 
 TEST_F(ErrorScreen, AbortIsSilent)

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/toolbar_check.h"
@@ -139,7 +141,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             // Whatever the rules say, commands whose work is not attached stay disabled; the
             // items tab's own commands and grid follow the rules.
             EXPECT_FALSE(itens.b_addItem->isEnabled());
-            EXPECT_FALSE(itens.b_imprime_etiqueta->isEnabled());
+            EXPECT_EQ(itens.b_imprime_etiqueta->isEnabled(), c.livre);
             EXPECT_FALSE(f.b_excluirInsumo->isEnabled());
             EXPECT_EQ(itens.b_excluiItem->isEnabled(), c.livre);
             EXPECT_EQ(itens.btnAlterarTara->isEnabled(), c.livre);
@@ -438,8 +440,11 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
 {
     int impressoes = 0, alteracoes = 0;
     TAbaItensProduzir& itens = *editor->TabItensProduzir;
-    editor->LiberaComando(itens.b_imprime_etiqueta);
     editor->LiberaComando(editor->b_modificaMateria);
+    // The label prints for real (its job recorded by the scripted dialogs), in a folder of the test.
+    QTemporaryDir etiquetas;
+    qputenv("PCP_LABEL_DIR", etiquetas.path().toLocal8Bit());
+    const auto semPasta = qScopeGuard([] { qunsetenv("PCP_LABEL_DIR"); });
     QObject::connect(itens.b_imprime_etiqueta, &QAbstractButton::clicked, [&] { ++impressoes; });
     QObject::connect(editor->b_modificaMateria, &QAbstractButton::clicked, [&] { ++alteracoes; });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
@@ -449,6 +454,7 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     });
     EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);
+    EXPECT_EQ(dlg.rawJobs().size(), 1u);
     altera(7, [&](TF_ProgramacaoOrdemProducaoDetalhe&) { // released: read only
         EXPECT_FALSE(itens.b_imprime_etiqueta->isEnabled());
         itens.ImprimirItem1->trigger();
@@ -456,6 +462,7 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     });
     EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);
+    EXPECT_EQ(dlg.rawJobs().size(), 1u);
     // A command still pending never runs, whatever the rules say.
     int inclusoes = 0;
     QObject::connect(itens.b_addItem, &QAbstractButton::clicked, [&] { ++inclusoes; });

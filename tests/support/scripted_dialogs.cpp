@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QPrinter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -205,6 +206,16 @@ bool ScriptedDialogs::choosePrinter(QPrinter& printer)
     queue_.pop_front();
     if (e.printer) e.printer(printer);
     return e.answer == ui::mrOk;
+}
+
+ui::RawPrintOutcome ScriptedDialogs::printRaw(const ui::RawPrintJob& job)
+{
+    RawJob recorded{job, {}};
+    QFile f(job.filePath);
+    if (f.open(QIODevice::ReadOnly)) recorded.bytes = f.readAll();
+    else ADD_FAILURE() << "raw print job of a file that cannot be read: " << job.filePath.toStdString();
+    rawJobs_.push_back(std::move(recorded));
+    return realRawPrint ? ui::runRawPrintCommand(job) : rawPrintOutcome;
 }
 
 void ScriptedDialogs::beginWaitCursor()

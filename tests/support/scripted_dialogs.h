@@ -11,10 +11,13 @@
 //
 // A message, modal show, file choice or print dialog with nothing (or something else) queued for it fails the
 // test, and so does an expectation still queued when the object is destroyed or verify() runs.
-// Clipboard and wait cursor are kept in memory.
+// Clipboard and wait cursor are kept in memory. Raw print jobs are recorded (the file's bytes as
+// they were when the job was sent, in sending order) and answered with `rawPrintOutcome`, or
+// run for real (ui::runRawPrintCommand) when `realRawPrint` is set.
 
 #include "platform/ui/dialogs.h"
 
+#include <QByteArray>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -23,6 +26,11 @@
 class QDialog;
 
 namespace pcp::test {
+
+struct RawJob {
+    ui::RawPrintJob job;
+    QByteArray bytes; // the file's content when the job was sent
+};
 
 struct ShownMessage {
     ui::MsgType type;
@@ -71,6 +79,14 @@ public:
     // Modal shows run so far: the screens' object names.
     const QStringList& modalShows() const { return modalShows_; }
 
+    // Raw print jobs sent so far.
+    const std::vector<RawJob>& rawJobs() const { return rawJobs_; }
+    void clearRawJobs() { rawJobs_.clear(); }
+    // The answer of every recorded raw print job.
+    ui::RawPrintOutcome rawPrintOutcome;
+    // Raw print jobs run their command (and are still recorded).
+    bool realRawPrint = false;
+
     QString clipboard;
     int waitCursorDepth = 0;
     int waitCursorCount = 0; // how many times the wait cursor was put up
@@ -81,6 +97,7 @@ public:
     QString saveFileName(const ui::FileChoice& choice) override;
     QString openFileName(const ui::FileChoice& choice) override;
     bool choosePrinter(QPrinter& printer) override;
+    ui::RawPrintOutcome printRaw(const ui::RawPrintJob& job) override;
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() override { return clipboard; }
     void beginWaitCursor() override;
@@ -107,6 +124,7 @@ private:
     std::vector<ShownMessage> messages_;
     QStringList fileChoices_;
     QStringList modalShows_;
+    std::vector<RawJob> rawJobs_;
     ui::Dialogs* previous_;
 };
 

@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <algorithm>
 
 namespace pcp::ui {
 
@@ -175,6 +177,49 @@ bool QtDialogs::choosePrinter(QPrinter& printer)
 {
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     return dlg.exec() == QDialog::Accepted;
+}
+
+RawPrintOutcome QtDialogs::printRaw(const RawPrintJob& job)
+{
+    return runRawPrintCommand(job);
+}
+
+RawPrintOutcome runRawPrintCommand(const RawPrintJob& job)
+{
+    RawPrintOutcome out;
+    QStringList args = QProcess::splitCommand(job.command);
+    if (args.isEmpty()) {
+        out.status = RawPrintOutcome::Status::NotStarted;
+        out.detail = QStringLiteral("no printer command");
+        return out;
+    }
+    const QString program = args.takeFirst();
+    args << job.filePath;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForStarted(30000)) {
+        out.status = RawPrintOutcome::Status::NotStarted;
+        out.detail = program + QStringLiteral(": ") + p.errorString();
+        p.kill();
+        p.waitForFinished(5000);
+        return out;
+    }
+    const int timeout = std::max(1, job.timeoutSeconds);
+    if (!p.waitForFinished(timeout * 1000)) {
+        out.status = RawPrintOutcome::Status::TimedOut;
+        p.kill();
+        p.waitForFinished(5000);
+    } else if (p.exitStatus() != QProcess::NormalExit) {
+        out.status = RawPrintOutcome::Status::Crashed;
+    } else if (p.exitCode() != 0) {
+        out.status = RawPrintOutcome::Status::Failed;
+    }
+    out.exitCode = p.exitCode();
+    if (!out.printed()) out.detail = QString::fromLocal8Bit(p.readAllStandardError().left(4096)).trimmed();
+    return out;
 }
 
 void QtDialogs::setClipboardText(const QString& text)

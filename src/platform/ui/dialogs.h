@@ -1,8 +1,9 @@
 #pragma once
 // The Dialogs seam: everything that would stop a screen to ask the user or talk to the desktop
 // goes through the installed ui::Dialogs: message boxes, modal shows, file choices, the print
-// dialog, clipboard and the wait cursor. Production installs nothing and gets QtDialogs; tests install a scripted
-// implementation that answers from a queue and drives modal screens without blocking.
+// dialog, raw print jobs, clipboard and the wait cursor. Production installs nothing and gets
+// QtDialogs; tests install a scripted implementation that answers from a queue, drives modal
+// screens without blocking and records the raw print jobs instead of printing them.
 //
 //   if (ui::MessageDlg(tr->str("IDS_0"), ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No)
 //       != ui::mrYes) return;
@@ -57,6 +58,28 @@ struct FileChoice {
     QString defaultSuffix; // added when the user types a name without one
 };
 
+// A file to send as it is (no driver, no conversion) to the workstation's printer: `command` is a
+// program with its arguments ("lp -o raw"; double quotes group an argument holding blanks), run
+// without a shell with the file appended as its last argument, and awaited for at most
+// `timeoutSeconds`.
+struct RawPrintJob {
+    QString filePath;
+    QString command;
+    int timeoutSeconds = 60;
+};
+
+struct RawPrintOutcome {
+    enum class Status { Printed, NotStarted, Failed, Crashed, TimedOut };
+    Status status = Status::Printed;
+    int exitCode = 0;
+    // The reason a command did not start, or what it wrote on its error output.
+    QString detail;
+    bool printed() const { return status == Status::Printed; }
+};
+
+// Runs a raw print job's command and waits for it; a command that runs too long is killed.
+RawPrintOutcome runRawPrintCommand(const RawPrintJob& job);
+
 class Dialogs {
 public:
     virtual ~Dialogs();
@@ -72,6 +95,8 @@ public:
     virtual QString openFileName(const FileChoice& choice) = 0;
     // The print dialog: the user picks the printer and options into `printer`; false: cancelled.
     virtual bool choosePrinter(QPrinter& printer) = 0;
+    // Sends a file raw to the printer; returns when the job was handed over or failed.
+    virtual RawPrintOutcome printRaw(const RawPrintJob& job) = 0;
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
     // Nested: the normal cursor comes back when every begin has its end.
@@ -108,6 +133,7 @@ public:
     QString saveFileName(const FileChoice& choice) override;
     QString openFileName(const FileChoice& choice) override;
     bool choosePrinter(QPrinter& printer) override;
+    RawPrintOutcome printRaw(const RawPrintJob& job) override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() override;
     void beginWaitCursor() override;
