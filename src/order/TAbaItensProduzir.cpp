@@ -2,6 +2,7 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "order/TAbaMateriaPrima.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/field.h"
 #include "platform/ui/controls.h"
@@ -629,8 +630,8 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterInsert()
             if (numero(anterior(c)) != 0) define(c, anterior(c));
         copiouProduto = !anterior("SEQUENCIAL_PRODUTO").isNull();
     }
-    // 5. SIF: the raw material's, else the company's (with the European Union control); the
-    // company's otherwise. The order's first raw material stands for the raw-material tab's row.
+    // 5. SIF: the current raw material's, else the company's (with the European Union control);
+    // the company's otherwise.
     const db::Variant empresa =
         f.Q_Empresa && f.Q_Empresa->active() && !f.Q_Empresa->isEmpty()
             ? f.Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()
@@ -638,11 +639,7 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterInsert()
     const db::Variant sifEmpresa = BuscaCampo(QStringLiteral("OLVEN_FIS.EMPRESA"), QStringLiteral("SIF"),
                                               QStringLiteral("CODIGO_EMPRESA"), {}, empresa);
     if (f.habilitadoUE) {
-        const db::Variant sifMateria = Q_ItemTabelaPCP->database().scalar(
-            QStringLiteral("/*PRG# 7174*/ SELECT SIF FROM OLVEN_PCP.ORDEM_PRODUCAO\n"
-                           " WHERE ID_TABELA_PCP = :id_tabela_pcp AND COALESCE(SOBRA, 0) = 0\n"
-                           " ORDER BY ID_ORDEM_PRODUCAO LIMIT 1"),
-            {{QStringLiteral("id_tabela_pcp"), ordem(QStringLiteral("ID_TABELA_PCP"))}});
+        const db::Variant sifMateria = f.TabMateriaPrima->SifAtual();
         define("SIF", sifMateria.isNullOrEmpty() ? sifEmpresa : sifMateria);
     } else if (!sifEmpresa.isNullOrEmpty()) {
         define("SIF", sifEmpresa);
@@ -778,7 +775,7 @@ void TAbaItensProduzir::ValidaLoteAbateEtiqueta()
         throw ui::Abort();
     }
     const db::Result semLote = d.exec(
-        QStringLiteral("/*PRG# 7174*/ SELECT P.CODIGO_PRODUTO, P.DESCRICAO FROM OLVEN_PCP.ORDEM_PRODUCAO O\n"
+        QStringLiteral("/*PRG# 7174*/ SELECT P.CODIGO_PRODUTO, P.DESCRICAO, O.ID_ORDEM_PRODUCAO FROM OLVEN_PCP.ORDEM_PRODUCAO O\n"
                        "  LEFT JOIN OLVEN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO\n"
                        " WHERE O.ID_TABELA_PCP = :id_tabela_pcp AND COALESCE(O.SOBRA, 0) = 0\n"
                        "   AND NOT EXISTS (SELECT 1 FROM OLVEN_PCP.ORDEM_PRODUCAO_LOTE L\n"
@@ -786,11 +783,12 @@ void TAbaItensProduzir::ValidaLoteAbateEtiqueta()
                        " ORDER BY O.ID_ORDEM_PRODUCAO LIMIT 1"),
         op);
     if (semLote.rowCount() == 0) return;
-    ui::MessageDlg(tr->str(QStringLiteral("LoteAbate"))
-                       + tr->str(QStringLiteral("LoteAbateMateria"))
-                             .arg(semLote.value(0, 0).toString(), semLote.value(0, 1).toString()),
-                   ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No);
-    // Either answer stops the command; "Yes" opens the raw material once its tab takes it.
+    const int resposta = ui::MessageDlg(tr->str(QStringLiteral("LoteAbate"))
+                                            + tr->str(QStringLiteral("LoteAbateMateria"))
+                                                  .arg(semLote.value(0, 0).toString(), semLote.value(0, 1).toString()),
+                                        ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No);
+    // Either answer stops the command; "Yes" opens that raw material for alteration.
+    if (resposta == ui::mrYes) editor().TabMateriaPrima->AlteraMateriaPrima(semLote.value(0, 2));
     throw ui::Abort();
 }
 
