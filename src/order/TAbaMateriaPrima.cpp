@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -1033,6 +1034,13 @@ void TAbaMateriaPrima::Q_MateriaPrimaBeforePost()
         && numero(materia(QStringLiteral("IGNORA_LEITURA_ETIQUETA")).value()) == 1)
         recusa(tr->str(QStringLiteral("IgnoraAmbos")), ui::MsgType::Warning);
 
+    // 16. With raw materials located in deboning, an order running in production control keeps
+    // its products.
+    if (novo || produtoMudou) LocalizaMateriaPrimaDesossa();
+    // 17. The process rules of the line and of the order's other rows.
+    f.TabItensProduzir->ValidaRegrasProcesso(materia(QStringLiteral("ID_PROCESSO")), true, idMateria, sobra,
+                                             materia(QStringLiteral("SEQUENCIAL_PRODUTO")).value());
+
     // 18. A hanging-carcass order's new slaughter date keeps within the line's days.
     const bool dataNova = novo || dataAbate.oldValue().isNull() || mudou(dataAbate);
     if (ordem(QStringLiteral("ORIGEM")).toString() == QLatin1String("T") && !dataAbate.isNull() && dataNova) {
@@ -1155,6 +1163,19 @@ void TAbaMateriaPrima::Q_MateriaPrimaBeforeDelete()
     ui::Translator* tr = siLang_TabMateriaPrima;
     if (existePesagemDesossa(numero(materia(QStringLiteral("ID_ORDEM_PRODUCAO")).value())))
         recusa(tr->str(QStringLiteral("PesagemExclusao")), ui::MsgType::Warning);
+    LocalizaMateriaPrimaDesossa();
+}
+
+void TAbaMateriaPrima::LocalizaMateriaPrimaDesossa()
+{
+    // The production parameters of the list (of the editor when it has no list).
+    TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
+    db::Query* p = f.lista() ? f.lista()->Q_Parametros : f.Q_Parametros;
+    const bool localiza = p && p->active() && !p->isEmpty()
+                          && numero(p->fieldByName(QStringLiteral("LOCALIZA_MATERIA_PRIMA_DESOSSA")).value()) == 1;
+    if (localiza && ordem(QStringLiteral("ORIGEM")).toString() == QLatin1String("P")
+        && f.TabItensProduzir->OrdemAtivaControleProducao())
+        recusa(siLang_TabMateriaPrima->str(QStringLiteral("ControleProducao")), ui::MsgType::Error);
 }
 
 void TAbaMateriaPrima::Q_MateriaPrimaAfterDelete()

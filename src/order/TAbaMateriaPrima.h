@@ -139,6 +139,9 @@ private:
     std::optional<DadosAbate> dadosAbateItens_;
     void AtualizaAbateItens(const DadosAbate& dados);
     void ReabreItensAoFimDaTransacao();
+    // With raw materials located in deboning (the list's production parameters), a production
+    // order running in production control is refused (ui::Abort after the message).
+    void LocalizaMateriaPrimaDesossa();
     // Stores the order header before a command adds to it or takes from it.
     void gravaCabecalho();
     // Writes the cached change of `q` at once when no save surrounds the post or delete.

@@ -30,6 +30,7 @@ const QString kAbateItens = QStringLiteral(
 class MateriaPrimaTest : public OrderEditorTest {
 public:
     using OrderEditorTest::admin;
+    using OrderEditorTest::lista;
     TAbaMateriaPrima& aba() { return *editor->TabMateriaPrima; }
     db::Query& Q() { return *aba().Q_MateriaPrima; }
     db::Field& mp(const char* campo) { return Q().fieldByName(QString::fromLatin1(campo)); }
@@ -88,6 +89,9 @@ const char* const kSegundaRecepcao =
     "  id_parametro_lote, id_processo, id_recepcao_produto, id_recepcao_item_rastreado)"
     " SELECT 722, 72, 1, 2, 5, data, 'P', '2202', 94, 0, 0, 0, 1, 2, 2, %1"
     "   FROM olven_pcp.ordem_producao WHERE id_ordem_producao = 721;";
+// Order 10 running in production control.
+const char* const kEmControle = "INSERT INTO olven_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, situacao)"
+                                "  VALUES (10, localtimestamp(0), 'A');";
 // Traced item 1 (reception 2, product 93) received 100 kg.
 const char* const kSaldoItem1 =
     "INSERT INTO olven_pcp.lote_entrada (codigo_empresa, sequencial_produto, peso, id_rastreio_origem,"
@@ -210,6 +214,43 @@ const Caso kCasos[] = {
      ui::MsgType::Warning,
      "Operação não Permitida! É Necessário informar somente um dos campos \"Ignorar Pesagem Conferência\" ou "
      "\"Ignorar Leitura Etiqueta\"!",
+     nullptr},
+    {"ProductChangedWhileTheOrderRunsInProductionControl", 10, kEmControle, 101,
+     [](MateriaPrimaTest& t, const QDate&) { t.mp("CODIGO_PRODUTO").setValue(QStringLiteral("1002")); },
+     ui::MsgType::Error, "Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção.", nullptr},
+    {"ProductKeptWhileTheOrderRunsInProductionControl", 10, kEmControle, 101, nada, ui::MsgType::Error, nullptr,
+     nullptr},
+    {"ProductChangedWithoutLocatingRawMaterialsInDeboning", 10,
+     "INSERT INTO olven_pcp.historico_horas_tabela_pcp (id_tabela_pcp, data_inicio, situacao)"
+     "  VALUES (10, localtimestamp(0), 'A');"
+     "UPDATE olven_pcp.parametros SET localiza_materia_prima_desossa = 0 WHERE codigo_empresa = 1;",
+     101,
+     [](MateriaPrimaTest& t, const QDate&) {
+         // The list reads its parameters as it opens.
+         t.lista->Q_Parametros->close();
+         t.lista->Q_Parametros->open();
+         t.mp("CODIGO_PRODUTO").setValue(QStringLiteral("1002"));
+     },
+     ui::MsgType::Error, nullptr, nullptr},
+    {"NoProcessOnALineWithStages", 10, "", 101, [](MateriaPrimaTest& t, const QDate&) { t.mp("ID_PROCESSO").clear(); },
+     ui::MsgType::Warning, "Operação não permitida! É obrigatório informar o Processo. Por favor verifique.", nullptr},
+    {"ProcessNotOnTheLine", 10, "", 101, [](MateriaPrimaTest& t, const QDate&) { t.mp("ID_PROCESSO").setValue(12); },
+     ui::MsgType::Warning,
+     "ATENÇÃO! Processo não localizado ou não parametrizado na Linha de Produção. Por favor verifique.", nullptr},
+    {"ProcessOfAnotherGroupThanTheItems", 10, "", 101,
+     [](MateriaPrimaTest& t, const QDate&) { t.mp("ID_PROCESSO").setValue(4); }, ui::MsgType::Error,
+     "OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) iten(s) a produzir para o Grupo de Processo \"1\", somente é "
+     "permitido incluír processos pertencentes a este grupo. Por favor verifique.",
+     nullptr},
+    {"ProcessOfAnotherGroupThanTheOtherRawMaterials", 10,
+     "UPDATE olven_pcp.item_tabela_pcp SET id_processo = 4 WHERE id_tabela_pcp = 10;", 101,
+     [](MateriaPrimaTest& t, const QDate&) {
+         t.segundaMateria(true);
+         t.mp("ID_PROCESSO").setValue(4);
+     },
+     ui::MsgType::Error,
+     "OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) matéria(s)-prima(s) para o Grupo de Processo \"1\", somente "
+     "é permitido incluír processos pertencentes a este grupo. Por favor verifique.",
      nullptr},
     {"HangingCarcassSlaughteredBeforeTheLineAllows", 34, "", 341,
      [](MateriaPrimaTest& t, const QDate& hoje) { t.mp("DATA_ABATE").setValue(hoje.addDays(-3)); }, ui::MsgType::Error,
@@ -431,12 +472,14 @@ TEST_F(MateriaPrimaTest, ALeftoverOrARawMaterialWithoutDateLeavesTheItemsAlone)
         mp("NUMERO_LOTE_PRODUCAO").setValue(901);
         EXPECT_NO_THROW(Q().post());
         EXPECT_EQ(texto(kAbateItens), antes);
+        EXPECT_TRUE(mp("ID_PROCESSO").isNull()) << "a leftover has no process";
     });
 }
 
 // Deleting looks at the slaughter lots and terminals of the row being deleted, whatever the
-// raw-material editor showed last; deboning weighings keep a raw material; under the European
-// Union control the user is told that the items go first, and the deletion goes on.
+// raw-material editor showed last; deboning weighings, or the order running in production
+// control, keep a raw material; under the European Union control the user is told that the items
+// go first, and the deletion goes on.
 TEST_F(MateriaPrimaTest, ADeleteLooksAtTheListsOfTheRowDeleted)
 {
     segundaMateria(true);
@@ -476,6 +519,17 @@ TEST_F(MateriaPrimaTest, ADeleteLooksAtTheListsOfTheRowDeleted)
         EXPECT_EQ(texto(materias), QStringLiteral("101,102"));
         EXPECT_FALSE(Q().updatesPending());
 
+        // An order running in production control keeps its raw materials.
+        admin().exec(QString::fromLatin1(kEmControle));
+        ASSERT_TRUE(Q().locate(QStringLiteral("ID_ORDEM_PRODUCAO"), db::Variant(102)));
+        dlg.expectMessage(ui::MsgType::Warning, excluirItens);
+        dlg.expectMessage(ui::MsgType::Confirmation, kExcluiRegistro, ui::mrYes);
+        dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Operação não Permitida! Esta O.P. esta Ativa no Controle de "
+                                                             "Produção."));
+        aba().b_excluiMateria->click();
+        EXPECT_EQ(texto(materias), QStringLiteral("101,102"));
+
+        admin().exec(QStringLiteral("DELETE FROM olven_pcp.historico_horas_tabela_pcp WHERE id_tabela_pcp = 10"));
         ASSERT_TRUE(Q().locate(QStringLiteral("ID_ORDEM_PRODUCAO"), db::Variant(102)));
         dlg.expectMessage(ui::MsgType::Warning, excluirItens);
         dlg.expectMessage(ui::MsgType::Confirmation, kExcluiRegistro, ui::mrYes);
