@@ -1,7 +1,9 @@
 -- Benchmark plant: the demo plant's shape at scale, for speed measurements. One company (90)
 -- with ten lines of every process type, and pcp.bench_orders production orders spread over two
 -- years around today (most in the past, closed), each with five items, a raw material (on the
--- lines that take one), two inputs and its start/stop history. Nearly half of the items serve a
+-- lines that take one), two inputs and its start/stop history; the deboning raw materials of the
+-- orders that started have their weighings, and one raw material in ten comes from a traced
+-- reception (see "Raw materials" below). Nearly half of the items serve a
 -- sales order, their own or their order's: four large sales orders are each shared by thousands
 -- of items, the rest spread over many small ones (see "Sales orders" below). Every product has a
 -- technical sheet with groups and components (see "Technical sheets" below).
@@ -92,7 +94,7 @@ ON CONFLICT DO NOTHING;
 -- the seasoning 90301) and the secondary packaging (90302). The inputs' consumption is posted to
 -- the company's account (olven_pcp.conta_contabil_insumo); raw materials generated from the sheets
 -- take the origin valued at weighted average cost.
-INSERT INTO olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) VALUES (9001, 'CUSTO MÉDIO (CARGA)', 'CMP')
+INSERT INTO olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) VALUES (9003, 'CUSTO MÉDIO (CARGA)', 'CMP')
 ON CONFLICT DO NOTHING;
 INSERT INTO olven_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao)
 VALUES (900001, 90, '3.1.02', 'CONSUMO DE INSUMOS (CARGA)') ON CONFLICT DO NOTHING;
@@ -154,6 +156,14 @@ SELECT f.id_ficha_tecnica * 100 + l.seq, f.id_ficha_tecnica,
 ON CONFLICT DO NOTHING;
 UPDATE olven_ven.produto SET id_ficha_tecnica = 90100 + (sequencial_produto - 900000)
  WHERE sequencial_produto BETWEEN 900001 AND 900040 AND id_ficha_tecnica IS NULL;
+-- Weighing terminals of the deboning raw materials.
+INSERT INTO olven_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, nome_alias, utiliza_terminal_desossa) VALUES
+  (9001, 90, 'BALANÇA CARGA 1', 1), (9002, 90, 'BALANÇA CARGA 2', 1)
+ON CONFLICT DO NOTHING;
+-- Origins of the raw materials: the day's own slaughter, and purchases with a reception.
+INSERT INTO olven_pcp.procedencia (id_procedencia, descricao, metodo_custo_mp) VALUES
+  (9001, 'CARGA ABATE PRÓPRIO', 'AB'), (9002, 'CARGA COMPRA DE TERCEIROS', 'NF')
+ON CONFLICT DO NOTHING;
 
 ---------------------------------------------------------------------------------------------
 -- Previous benchmark orders go. Whatever else hangs from them (closings, production, links
@@ -200,6 +210,17 @@ DELETE FROM olven_pcp.ordem_producao WHERE id_tabela_pcp IN (SELECT id_tabela_pc
 DELETE FROM olven_pcp.item_tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
 DELETE FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp IN (SELECT id_tabela_pcp FROM bench_antigas);
 DELETE FROM olven_pcp.tabela_pcp_mae WHERE codigo_empresa = 90;
+-- The benchmark receptions, their traced items and what entered from them.
+DELETE FROM olven_pcp.lote_entrada
+ WHERE id_rastreio_origem IN (SELECT i.id_recepcao_item_rastreado FROM olven_pcp.recepcao_item_rastreado i
+                               JOIN olven_ven.recepcao_produto r ON r.id_recepcao_produto = i.id_recepcao_produto
+                              WHERE r.codigo_empresa = 90);
+DELETE FROM olven_pcp.recepcao_item_rastreado
+ WHERE id_recepcao_produto IN (SELECT id_recepcao_produto FROM olven_ven.recepcao_produto WHERE codigo_empresa = 90);
+DELETE FROM olven_ven.recepcao_produto WHERE codigo_empresa = 90;
+-- The benchmark slaughter (its lots were listed on raw materials deleted above).
+DELETE FROM olven_pec.lote_abate WHERE codigo_empresa = 90;
+DELETE FROM olven_pec.ordem_compra_gado WHERE codigo_empresa = 90;
 
 ---------------------------------------------------------------------------------------------
 -- Sales orders: four large ones (90000001 to 90000004), each serving the lines whose
@@ -333,13 +354,72 @@ BEGIN
   END LOOP;
 END $$;
 
--- A raw material on the lines that take one.
+---------------------------------------------------------------------------------------------
+-- Raw materials: one per order on the lines that take one, slaughtered the day before (one
+-- cattle purchase a day on the slaughter line, slaughtered in one lot). One in ten is bought: it
+-- comes from one of the traced receptions (one per hundred orders, five traced items each, every
+-- item received in three entries of which orders consumed two). The deboning raw materials of the
+-- orders that started list their slaughter lot and two weighing terminals and have four
+-- weighings each, one typed by hand; a hanging-carcass raw material names its slaughter lot.
+---------------------------------------------------------------------------------------------
+INSERT INTO olven_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao, nota_entrada, data)
+SELECT 90000000 + d + 700, 90, 9003, 900000 + d + 700, c.hoje + d * interval '1 day'
+  FROM bench_cfg c CROSS JOIN generate_series(-601, 129) d;
+INSERT INTO olven_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, numero_lote, data_abate, sequencia)
+SELECT 90000000 + d + 700, 90, 90000000 + d + 700, 1, c.hoje + d * interval '1 day', 1
+  FROM bench_cfg c CROSS JOIN generate_series(-601, 129) d;
+INSERT INTO olven_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, data_recepcao, nota_entrada, tipo_certificado,
+  certificado_sanitario, utiliza_rastreabilidade_abate, tipo_rastreabilidade)
+SELECT 90000000 + k, 90, c.hoje - (k % 700) * interval '1 day', 900000 + k, 'CSI', 'CSI-CARGA-' || k, 1, 'P'
+  FROM bench_cfg c CROSS JOIN generate_series(1, c.ovs_linha) k;
+INSERT INTO olven_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto, sequencial_produto, sif,
+  tipo_documento, documento, data_producao, data_validade, lote, ignorar_recepcao)
+SELECT r.id_recepcao_produto * 10 + k, r.id_recepcao_produto, 900101 + k % 5, '9090', 'CSN', 'CSN-' || r.id_recepcao_produto || '-' || k,
+       r.data_recepcao - interval '2 days', r.data_recepcao + interval '20 days', 'L' || k, 0
+  FROM olven_ven.recepcao_produto r CROSS JOIN generate_series(0, 4) k
+ WHERE r.codigo_empresa = 90;
+
 INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_procedencia, codigo_empresa, quantidade, data, situacao, usuario,
-  id_tabela_pcp, sif, sequencial_produto, sobra, ignora_pesagem_conferencia, ignora_leitura_etiqueta, id_processo,
-  codigo_unidade_medida, turno1, turno2, turno3, turno4)
-SELECT 100000000 + o.i, NULL, 90, 10 + o.r % 190, coalesce(o.data_programacao, (SELECT hoje FROM bench_cfg)), 'P',
-       'PLANEJADOR', o.id, '9090', 900101 + (o.r % 5)::integer, 0, 0, 0, 9001, 'KG', 0, 0, 0, 0
-  FROM bench_op o WHERE o.tipo IN ('D', 'T', 'E', 'I', 'B');
+  id_tabela_pcp, data_abate, sif, sequencial_produto, sobra, ignora_pesagem_conferencia, ignora_leitura_etiqueta,
+  id_processo, codigo_unidade_medida, turno1, turno2, turno3, turno4, id_recepcao_produto, id_recepcao_item_rastreado,
+  id_lote_abate, id_linha_producao_abate)
+SELECT 100000000 + o.i, CASE WHEN o.r % 10 = 0 THEN 9002 ELSE 9001 END, 90, 10 + o.r % 190,
+       coalesce(o.data_programacao, c.hoje), 'P', 'PLANEJADOR', o.id,
+       CASE WHEN o.r % 10 <> 0 THEN coalesce(o.data_programacao, c.hoje) - interval '1 day' END, '9090',
+       CASE WHEN o.r % 10 = 0 THEN 900101 + (o.i / c.ovs_linha % 5)::integer ELSE 900101 + (o.r % 5)::integer END,
+       0, 0, 0, 9001, 'KG', 0, 0, 0, 0,
+       CASE WHEN o.r % 10 = 0 THEN 90000001 + o.i % c.ovs_linha END,
+       CASE WHEN o.r % 10 = 0 THEN (90000001 + o.i % c.ovs_linha) * 10 + (o.i / c.ovs_linha % 5) END,
+       CASE WHEN o.tipo = 'T' AND o.r % 10 <> 0 THEN 90000000 + coalesce(o.dia, 0) - 1 + 700 END,
+       CASE WHEN o.tipo = 'T' AND o.r % 10 <> 0 THEN 9003 END
+  FROM bench_op o CROSS JOIN bench_cfg c WHERE o.tipo IN ('D', 'T', 'E', 'I', 'B');
+
+INSERT INTO olven_pcp.ordem_producao_lote (id_ordem_producao_lote, id_ordem_producao, id_linha_producao_abate, id_lote_abate)
+SELECT 100000000 + o.i, 100000000 + o.i, 9003, 90000000 + o.dia - 1 + 700
+  FROM bench_op o
+ WHERE o.tipo = 'D' AND o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') AND o.r % 10 <> 0;
+INSERT INTO olven_pcp.ordem_producao_terminal (id_ordem_producao_terminal, id_ordem_producao, id_parametro_balanca)
+SELECT 100000000 + o.i * 2 + k, 100000000 + o.i, 9001 + k
+  FROM bench_op o CROSS JOIN generate_series(0, 1) k
+ WHERE o.tipo = 'D' AND o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') AND o.r % 10 <> 0;
+
+INSERT INTO olven_pcp.lote_entrada (id_lote_entrada, codigo_empresa, id_tabela_pcp, sequencial_produto, producao,
+  especie_movimento, data_producao, quantidade, peso, id_rastreio_origem, id_item_recepcao_produto)
+SELECT 100000000 + (i.id_recepcao_item_rastreado - 900000000) * 3 + k, 90,
+       CASE WHEN k > 0 THEN 50000001 + (i.id_recepcao_item_rastreado * 7 + k) % c.n END,
+       i.sequencial_produto, 0, 'REC', i.data_producao + interval '2 days', 1,
+       CASE WHEN k = 0 THEN 600 ELSE 150 + k * 10 END, i.id_recepcao_item_rastreado,
+       CASE WHEN k = 0 THEN i.id_recepcao_item_rastreado END
+  FROM olven_pcp.recepcao_item_rastreado i CROSS JOIN bench_cfg c CROSS JOIN generate_series(0, 2) k
+ WHERE i.id_recepcao_item_rastreado >= 900000000;
+
+INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_tabela_pcp, sequencial_produto,
+  id_parametro_lote, numero, peso, usuario, data_movimento, forma_entrada)
+SELECT 100000000 + o.i * 4 + k, 100000000 + o.i, o.id, 900101 + (o.r % 5)::integer, NULL, k + 1,
+       110 + (o.r + k * 7) % 30, CASE WHEN k = 0 THEN 'OPERADOR' ELSE 'SUPERVISOR' END,
+       o.data_programacao + interval '6 hours' + k * interval '3 minutes', CASE WHEN k = 0 THEN 'M' ELSE 'A' END
+  FROM bench_op o CROSS JOIN generate_series(0, 3) k
+ WHERE o.tipo = 'D' AND o.dia <= 0 AND o.situacao IN ('A', 'C', 'P') AND o.r % 10 <> 0;
 
 -- Two inputs per order (a packaging and another input) from the technical-sheet rule.
 INSERT INTO olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto, codigo_material,
@@ -389,6 +469,21 @@ BEGIN
         OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = n.sequencial_produto)
         OR NOT EXISTS (SELECT 1 FROM olven_mat.material m WHERE m.codigo_material = n.codigo_material))
     UNION ALL
+    SELECT 'slaughter lot of a raw material without raw material or lot', count(*) FROM olven_pcp.ordem_producao_lote l
+     WHERE l.id_ordem_producao_lote >= 100000000 AND (
+           NOT EXISTS (SELECT 1 FROM olven_pcp.ordem_producao m WHERE m.id_ordem_producao = l.id_ordem_producao)
+        OR NOT EXISTS (SELECT 1 FROM olven_pec.lote_abate a WHERE a.id_lote_abate = l.id_lote_abate))
+    UNION ALL
+    SELECT 'weighing without raw material', count(*) FROM olven_pec.pesagem_desossa w
+     WHERE w.id_pesagem_desossa >= 100000000
+       AND NOT EXISTS (SELECT 1 FROM olven_pcp.ordem_producao m WHERE m.id_ordem_producao = w.id_ordem_producao)
+    UNION ALL
+    SELECT 'entry without order or product', count(*) FROM olven_pcp.lote_entrada e
+     WHERE e.id_lote_entrada >= 100000000 AND (
+           (e.id_tabela_pcp IS NOT NULL
+            AND NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = e.id_tabela_pcp))
+        OR NOT EXISTS (SELECT 1 FROM olven_ven.produto p WHERE p.sequencial_produto = e.sequencial_produto))
+    UNION ALL
     SELECT 'history without order', count(*) FROM olven_pcp.historico_horas_tabela_pcp h
      WHERE h.id_tabela_pcp >= 50000000
        AND NOT EXISTS (SELECT 1 FROM olven_pcp.tabela_pcp t WHERE t.id_tabela_pcp = h.id_tabela_pcp)
@@ -412,6 +507,10 @@ SELECT setval('olven_pcp.sq_item_tabela_pcp_insumo',
 SELECT setval('olven_pcp.sq_historico_horas_tabela_pcp',
               greatest((SELECT max(id_historico_horas_tabela_pcp) FROM olven_pcp.historico_horas_tabela_pcp), 1)::bigint);
 
+SELECT setval('olven_pec.sq_pesagem_desossa',
+              greatest((SELECT max(id_pesagem_desossa) FROM olven_pec.pesagem_desossa), 1)::bigint);
+SELECT setval('olven_pcp.sq_lote_entrada', greatest((SELECT max(id_lote_entrada) FROM olven_pcp.lote_entrada), 1)::bigint);
+
 -- Fresh statistics so that the planner sees the new volume at once.
 ANALYZE olven_pcp.tabela_pcp;
 ANALYZE olven_pcp.item_tabela_pcp;
@@ -420,3 +519,10 @@ ANALYZE olven_pcp.item_tabela_pcp_insumo;
 ANALYZE olven_pcp.historico_horas_tabela_pcp;
 ANALYZE olven_ven.ordem_venda;
 ANALYZE olven_ven.ordem_venda_item;
+ANALYZE olven_pec.pesagem_desossa;
+ANALYZE olven_pec.lote_abate;
+ANALYZE olven_pcp.ordem_producao_lote;
+ANALYZE olven_pcp.ordem_producao_terminal;
+ANALYZE olven_pcp.lote_entrada;
+ANALYZE olven_ven.recepcao_produto;
+ANALYZE olven_pcp.recepcao_item_rastreado;

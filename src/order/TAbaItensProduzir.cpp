@@ -2,6 +2,7 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "order/TAbaMateriaPrima.h"
 #include "order/TImpressaoEtiqueta.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/field.h"
@@ -164,6 +165,45 @@ SELECT COALESCE(SUM(CASE I.TIPO_UNIDADE_MEDIDA
   FROM OLVEN_PCP.ITEM_TABELA_PCP I
  WHERE I.ID_TABELA_PCP = :id_tabela_pcp
    AND I.SEQUENCIAL_PRODUTO = :sequencial_produto)SQL";
+
+// A running row of the order's start/stop history: the order is active in production control.
+const char* const SQL_ATIVA_CONTROLE_PRODUCAO = R"SQL(/*PRG# 7174*/
+SELECT 1 FROM OLVEN_PCP.HISTORICO_HORAS_TABELA_PCP
+ WHERE ID_TABELA_PCP = :id_tabela_pcp AND SITUACAO = 'A' AND DATA_INICIO IS NOT NULL AND DATA_FIM IS NULL
+ LIMIT 1)SQL";
+
+// The group of a process on the order's line, with the lowest groups of the processes of the
+// order's raw materials and of its items; the row being checked is left out of its own kind
+// (:id_ordem_producao, :id_item_tabela_pcp; null leaves nothing out). No row: the process is
+// not one of the line's.
+const char* const SQL_GRUPOS_PROCESSO = R"SQL(/*PRG# 7174*/
+SELECT LP.AGRUPAR,
+       (SELECT MIN(LO.AGRUPAR) FROM OLVEN_PCP.ORDEM_PRODUCAO O
+          JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LO
+            ON LO.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO AND LO.ID_PROCESSO = O.ID_PROCESSO
+         WHERE O.ID_TABELA_PCP = :id_tabela_pcp
+           AND O.ID_ORDEM_PRODUCAO IS DISTINCT FROM CAST(:id_ordem_producao AS numeric)) AGRUPAR_OP,
+       (SELECT MIN(LI.AGRUPAR) FROM OLVEN_PCP.ITEM_TABELA_PCP I
+          JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LI
+            ON LI.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO AND LI.ID_PROCESSO = I.ID_PROCESSO
+         WHERE I.ID_TABELA_PCP = :id_tabela_pcp
+           AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)) AGRUPAR_ITEM
+  FROM OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LP
+ WHERE LP.ID_LINHA_PRODUCAO = :id_linha_producao AND LP.ID_PROCESSO = :id_processo)SQL";
+
+// A product whose process follows, in its group on the line, a step with automatic exit
+// weighing, with the number of raw materials its technical sheet lists. No row: no such step.
+const char* const SQL_FICHA_MATERIA_PRIMA = R"SQL(/*PRG# 7174*/
+SELECT P.CODIGO_PRODUTO, P.DESCRICAO,
+       (SELECT COUNT(*) FROM OLVEN_PCP.FICHA_TECNICA_ITEM FI
+         WHERE FI.ID_FICHA_TECNICA = P.ID_FICHA_TECNICA AND FI.ESPECIE = 'M') QTDE_MATERIA_PRIMA
+  FROM OLVEN_VEN.PRODUTO P
+ WHERE P.SEQUENCIAL_PRODUTO = :sequencial_produto
+   AND EXISTS (SELECT 1 FROM OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LP
+                 JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO ANT
+                   ON ANT.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO AND ANT.AGRUPAR = LP.AGRUPAR
+                  AND ANT.SEQUENCIA < LP.SEQUENCIA AND ANT.PESAGEM_SAIDA = 'A'
+                WHERE LP.ID_LINHA_PRODUCAO = :id_linha_producao AND LP.ID_PROCESSO = :id_processo))SQL";
 
 // The columns the item statements write, in the order the insert names them.
 const char* const kColunasGravadas[] = {
@@ -476,6 +516,39 @@ void TAbaItensProduzir::traduz()
                {"Falha ao atualizar a tara dos itens selecionados. Erro: ",
                 "Falla al actualizar la tara de los ítems seleccionados. Error: ",
                 "Could not change the tare of the selected items. Error: "});
+    tr->string(QStringLiteral("ProcessoObrigatorio"),
+               {"Operação não permitida! É obrigatório informar o Processo. Por favor verifique.",
+                "¡Operación no permitida! Es obligatorio informar el Proceso. Por favor verifique.",
+                "Operation not allowed! The Process is required. Please check."});
+    tr->string(QStringLiteral("ProcessoNaoLocalizado"),
+               {"ATENÇÃO! Processo não localizado ou não parametrizado na Linha de Produção. Por favor verifique.",
+                "¡ATENCIÓN! Proceso no localizado o no parametrizado en la Línea de Producción. Por favor verifique.",
+                "ATTENTION! Process not found or not set up on the Production Line. Please check."});
+    tr->string(QStringLiteral("GrupoProcessoItens"),
+               {"OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) iten(s) a produzir para o Grupo de Processo \"%1\", "
+                "somente é permitido incluír processos pertencentes a este grupo. Por favor verifique.",
+                "¡OPERACIÓN NO PERMITIDA! Ya fue(ron) incluido(s) ítem(s) a producir para el Grupo de Proceso \"%1\", "
+                "solamente se permite incluir procesos pertenecientes a este grupo. Por favor verifique.",
+                "OPERATION NOT ALLOWED! Item(s) to produce were already added for the Process Group \"%1\", "
+                "only processes of this group may be added. Please check."});
+    tr->string(QStringLiteral("GrupoProcessoMateriaPrima"),
+               {"OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) matéria(s)-prima(s) para o Grupo de Processo \"%1\", "
+                "somente é permitido incluír processos pertencentes a este grupo. Por favor verifique.",
+                "¡OPERACIÓN NO PERMITIDA! Ya fue(ron) incluida(s) materia(s) prima(s) para el Grupo de Proceso \"%1\", "
+                "solamente se permite incluir procesos pertenecientes a este grupo. Por favor verifique.",
+                "OPERATION NOT ALLOWED! Raw material(s) were already added for the Process Group \"%1\", "
+                "only processes of this group may be added. Please check."});
+    tr->string(QStringLiteral("FichaProduto"),
+               {"OPERAÇÃO NÃO PERMITIDA! O Produto %1 - %2", "¡OPERACIÓN NO PERMITIDA! El Producto %1 - %2",
+                "OPERATION NOT ALLOWED! The Product %1 - %2"});
+    tr->string(QStringLiteral("FichaSemMateriaPrima"),
+               {" não possui nenhum item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
+                " no posee ningún ítem configurado como \"Materia Prima\" en la Ficha Técnica. Por favor verifique.",
+                " has no item set up as \"Raw Material\" in the Technical Sheet. Please check."});
+    tr->string(QStringLiteral("FichaVariasMateriasPrimas"),
+               {" possui mais de um item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
+                " posee más de un ítem configurado como \"Materia Prima\" en la Ficha Técnica. Por favor verifique.",
+                " has more than one item set up as \"Raw Material\" in the Technical Sheet. Please check."});
     tr->string(QStringLiteral("TaraConcluida"),
                {"Processo de alteração da Tara Caixa Concluído!", "¡Proceso de cambio de Tara Caja Concluido!",
                 "Box tare change finished!"});
@@ -557,6 +630,69 @@ int TAbaItensProduzir::geraPrioridadeProducao(double idTabelaPcp, double idItemT
          {QStringLiteral("sequencial_produto"), sequencialProduto},
          {QStringLiteral("id_item_tabela_pcp"), idItemTabelaPcp}});
     return int(v.toInt());
+}
+
+bool TAbaItensProduzir::OrdemAtivaControleProducao()
+{
+    return !Q_ItemTabelaPCP->database()
+                .scalar(QString::fromUtf8(SQL_ATIVA_CONTROLE_PRODUCAO),
+                        {{QStringLiteral("id_tabela_pcp"), ordem(QStringLiteral("ID_TABELA_PCP"))}})
+                .isNull();
+}
+
+void TAbaItensProduzir::ValidaRegrasProcesso(db::Field& idProcesso, bool materiaPrima,
+                                             const db::Variant& idLinhaPropria, bool modoSobra,
+                                             const db::Variant& sequencialProduto)
+{
+    ui::Translator* tr = siLang_TabItensProduzir;
+    db::Query* linha = editor().Q_Linha;
+    const bool etapas = linha && linha->active() && !linha->isEmpty()
+                        && numero(linha->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).value()) == 1;
+    if (!etapas || modoSobra) {
+        if (!idProcesso.isNull()) idProcesso.clear();
+        return;
+    }
+    auto recusa = [](const QString& texto, ui::MsgType tipo) {
+        ui::MessageDlg(texto, tipo, ui::Button::Ok);
+        throw ui::Abort();
+    };
+    // 1.
+    const db::Variant processo = idProcesso.value();
+    if (processo.isNullOrEmpty())
+        recusa(tr->str(QStringLiteral("ProcessoObrigatorio")), ui::MsgType::Warning);
+    // 2.
+    db::Database& d = Q_ItemTabelaPCP->database();
+    const db::Variant idOrdem = ordem(QStringLiteral("ID_TABELA_PCP"));
+    const db::Variant idLinha = ordem(QStringLiteral("ID_LINHA_PRODUCAO"));
+    const db::Result grupos = d.exec(QString::fromUtf8(SQL_GRUPOS_PROCESSO),
+                                     {{QStringLiteral("id_tabela_pcp"), idOrdem},
+                                      {QStringLiteral("id_linha_producao"), idLinha},
+                                      {QStringLiteral("id_processo"), processo},
+                                      {QStringLiteral("id_ordem_producao"), materiaPrima ? idLinhaPropria : db::Variant()},
+                                      {QStringLiteral("id_item_tabela_pcp"), materiaPrima ? db::Variant() : idLinhaPropria}});
+    if (grupos.rowCount() == 0)
+        recusa(tr->str(QStringLiteral("ProcessoNaoLocalizado")), ui::MsgType::Warning);
+    const db::Variant agrupar = grupos.value(0, 0);
+    const db::Variant agruparOp = grupos.value(0, 1);
+    const db::Variant agruparItem = grupos.value(0, 2);
+    // 3., 4.
+    if (!agruparItem.isNull() && agruparItem != agrupar)
+        recusa(tr->str(QStringLiteral("GrupoProcessoItens")).arg(db::Field::plainText(agruparItem)), ui::MsgType::Error);
+    if (!agruparOp.isNull() && agruparOp != agrupar)
+        recusa(tr->str(QStringLiteral("GrupoProcessoMateriaPrima")).arg(db::Field::plainText(agruparOp)),
+               ui::MsgType::Error);
+    // 5. Items only: a product weighed out automatically before its step takes one raw material.
+    if (materiaPrima) return;
+    const db::Result ficha = d.exec(QString::fromUtf8(SQL_FICHA_MATERIA_PRIMA),
+                                    {{QStringLiteral("sequencial_produto"), sequencialProduto},
+                                     {QStringLiteral("id_linha_producao"), idLinha},
+                                     {QStringLiteral("id_processo"), processo}});
+    if (ficha.rowCount() == 0) return;
+    const qint64 materias = ficha.value(0, 2).toInt();
+    if (materias == 1) return;
+    recusa(tr->str(QStringLiteral("FichaProduto")).arg(ficha.value(0, 0).toString(), ficha.value(0, 1).toString())
+               + tr->str(materias == 0 ? QStringLiteral("FichaSemMateriaPrima") : QStringLiteral("FichaVariasMateriasPrimas")),
+           ui::MsgType::Error);
 }
 
 // ---- events of the item set ------------------------------------------------------------------------------
@@ -641,8 +777,8 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterInsert()
             if (numero(anterior(c)) != 0) define(c, anterior(c));
         copiouProduto = !anterior("SEQUENCIAL_PRODUTO").isNull();
     }
-    // 5. SIF: the raw material's, else the company's (with the European Union control); the
-    // company's otherwise. The order's first raw material stands for the raw-material tab's row.
+    // 5. SIF: the current raw material's, else the company's (with the European Union control);
+    // the company's otherwise.
     const db::Variant empresa =
         f.Q_Empresa && f.Q_Empresa->active() && !f.Q_Empresa->isEmpty()
             ? f.Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()
@@ -650,11 +786,7 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterInsert()
     const db::Variant sifEmpresa = BuscaCampo(QStringLiteral("OLVEN_FIS.EMPRESA"), QStringLiteral("SIF"),
                                               QStringLiteral("CODIGO_EMPRESA"), {}, empresa);
     if (f.habilitadoUE) {
-        const db::Variant sifMateria = Q_ItemTabelaPCP->database().scalar(
-            QStringLiteral("/*PRG# 7174*/ SELECT SIF FROM OLVEN_PCP.ORDEM_PRODUCAO\n"
-                           " WHERE ID_TABELA_PCP = :id_tabela_pcp AND COALESCE(SOBRA, 0) = 0\n"
-                           " ORDER BY ID_ORDEM_PRODUCAO LIMIT 1"),
-            {{QStringLiteral("id_tabela_pcp"), ordem(QStringLiteral("ID_TABELA_PCP"))}});
+        const db::Variant sifMateria = f.TabMateriaPrima->SifAtual();
         define("SIF", sifMateria.isNullOrEmpty() ? sifEmpresa : sifMateria);
     } else if (!sifEmpresa.isNullOrEmpty()) {
         define("SIF", sifEmpresa);
@@ -790,7 +922,7 @@ void TAbaItensProduzir::ValidaLoteAbateEtiqueta()
         throw ui::Abort();
     }
     const db::Result semLote = d.exec(
-        QStringLiteral("/*PRG# 7174*/ SELECT P.CODIGO_PRODUTO, P.DESCRICAO FROM OLVEN_PCP.ORDEM_PRODUCAO O\n"
+        QStringLiteral("/*PRG# 7174*/ SELECT P.CODIGO_PRODUTO, P.DESCRICAO, O.ID_ORDEM_PRODUCAO FROM OLVEN_PCP.ORDEM_PRODUCAO O\n"
                        "  LEFT JOIN OLVEN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO\n"
                        " WHERE O.ID_TABELA_PCP = :id_tabela_pcp AND COALESCE(O.SOBRA, 0) = 0\n"
                        "   AND NOT EXISTS (SELECT 1 FROM OLVEN_PCP.ORDEM_PRODUCAO_LOTE L\n"
@@ -798,11 +930,12 @@ void TAbaItensProduzir::ValidaLoteAbateEtiqueta()
                        " ORDER BY O.ID_ORDEM_PRODUCAO LIMIT 1"),
         op);
     if (semLote.rowCount() == 0) return;
-    ui::MessageDlg(tr->str(QStringLiteral("LoteAbate"))
-                       + tr->str(QStringLiteral("LoteAbateMateria"))
-                             .arg(semLote.value(0, 0).toString(), semLote.value(0, 1).toString()),
-                   ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No);
-    // Either answer stops the command; "Yes" opens the raw material once its tab takes it.
+    const int resposta = ui::MessageDlg(tr->str(QStringLiteral("LoteAbate"))
+                                            + tr->str(QStringLiteral("LoteAbateMateria"))
+                                                  .arg(semLote.value(0, 0).toString(), semLote.value(0, 1).toString()),
+                                        ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No);
+    // Either answer stops the command; "Yes" opens that raw material for alteration.
+    if (resposta == ui::mrYes) editor().TabMateriaPrima->AlteraMateriaPrima(semLote.value(0, 2));
     throw ui::Abort();
 }
 

@@ -95,6 +95,21 @@ public:
     // Reopens the items, back on the current one.
     void ReabreItens();
 
+    // The order shown by the editor runs in production control: its start/stop history has a
+    // running row (situation A, started, not ended). Only answers; the caller tells the user.
+    bool OrdemAtivaControleProducao();
+    // The process rules of a row of the order, an item or (`materiaPrima`) a raw material, whose
+    // process field is `idProcesso`: on a line without production stages, or for a leftover
+    // (`modoSobra`), the process is cleared. Otherwise the process is required, must be one of
+    // the line's, and must belong to the process group of the order's other rows: the lowest
+    // group of the raw materials' processes and of the items' processes, leaving out the row
+    // itself (`idLinhaPropria`, its key) among its own kind. For an item (product
+    // `sequencialProduto`) whose process follows, in its group, a step with automatic exit
+    // weighing, the product's technical sheet must list exactly one raw material. A refusal
+    // tells the user and throws ui::Abort.
+    void ValidaRegrasProcesso(db::Field& idProcesso, bool materiaPrima, const db::Variant& idLinhaPropria,
+                              bool modoSobra, const db::Variant& sequencialProduto);
+
     // --- events of Q_ItemTabelaPCP
     void Q_ItemTabelaPCPBeforeOpen();
     void Q_ItemTabelaPCPAfterOpen();

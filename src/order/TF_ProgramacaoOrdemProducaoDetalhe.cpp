@@ -5,7 +5,9 @@
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "order/TAbaItensProduzir.h"
+#include "order/TAbaMateriaPrima.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialogs.h"
@@ -149,6 +151,9 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     layout->addWidget(PageControl1, 1);
     criaDadosAuxiliares();
     traduz();
+    // The raw-material editor, over the raw-material tab's rows.
+    F_ProgramacaoOrdemProducaoDetalheMateria =
+        new TF_ProgramacaoOrdemProducaoDetalheMateria(this, TabMateriaPrima->DS_MateriaPrima);
 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
@@ -159,6 +164,13 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     OrganizaBotoes(Panel_ToolBar->toolBar());
 
     ui::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        // On another page (not the same one moved), the raw materials are read again: the
+        // leftovers on the leftovers tab, the raw materials elsewhere. While the screen shows,
+        // its own rules move the pages: the show reads them once it placed them.
+        if (!mostrando_ && PageControl1->currentWidget() != paginaAtual_) {
+            paginaAtual_ = PageControl1->currentWidget();
+            TabMateriaPrima->AbreMateriaPrima(paginaAtual_ == TabSobra ? 1 : 0);
+        }
         for (TAba* a : abas_)
             if (PageControl1->currentWidget() == a) a->PaginaAtivada();
     });
@@ -372,65 +384,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     abas_ << TabItensProduzir;
     PageControl1->addTab(TabItensProduzir, QStringLiteral("I&tens a Produzir"));
 
-    // Raw material, with the manual weighings below.
-    TabMateriaPrima = new QWidget(PageControl1);
-    TabMateriaPrima->setObjectName(QStringLiteral("TabMateriaPrima"));
-    {
-        auto* v = new QVBoxLayout(TabMateriaPrima);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* top = paginaComGrid(PageControl1, QStringLiteral("pnlMateriaPrima"), cxGrid3DBTableView1,
-                                  QStringLiteral("cxGrid3DBTableView1"), cmd);
-        top->setParent(TabMateriaPrima);
-        v->addWidget(top, 3);
-        DS_MateriaPrima = new db::DataSource(this);
-        DS_MateriaPrima->setObjectName(QStringLiteral("DS_MateriaPrima"));
-        colunas(cxGrid3DBTableView1, DS_MateriaPrima,
-                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Código"}, {"DESCRICAO_PRODUTO", "Descrição Produto"},
-                 {"QUANTIDADE", "Quantidade"}, {"CODIGO_UNIDADE_MEDIDA", "Und."},
-                 {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem"}, {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura"},
-                 {"DESCRICAO_LOTE", "Descrição Lote"}, {"DESCRICAO_PROCEDENCIA", "Procedência"},
-                 {"DATA_ABATE", "Data Abate"}, {"PLACA", "Placa"}, {"OBSERVACAO", "Observação"},
-                 {"ID_RECEPCAO_PRODUTO", "Código Recepção"}, {"NOME_FORNECEDOR", "Fornecedor"},
-                 {"NOME_PECUARISTA", "Pecuarista"}});
-        cxGrid3DBTableView1->model()->setColumnVisible(0, false);
-        cxGrid3DBTableView1->setReadOnly(true);
-        b_addMateria = comando(cmd, QStringLiteral("b_addMateria"), QStringLiteral("Inclui Matéria-Prima"));
-        b_modificaMateria = comando(cmd, QStringLiteral("b_modificaMateria"), QStringLiteral("Altera Matéria-Prima"));
-        b_excluiMateria = comando(cmd, QStringLiteral("b_excluiMateria"), QStringLiteral("Exclui Matéria-Prima"));
-        pnlAtualizaMateriaPrima = new QWidget(cmd);
-        pnlAtualizaMateriaPrima->setObjectName(QStringLiteral("pnlAtualizaMateriaPrima"));
-        auto* pl = new QVBoxLayout(pnlAtualizaMateriaPrima);
-        pl->setContentsMargins(0, 8, 0, 0);
-        B_AtualizaMateriaPrima = new ui::ToolButton(pnlAtualizaMateriaPrima);
-        B_AtualizaMateriaPrima->setObjectName(QStringLiteral("B_AtualizaMateriaPrima"));
-        B_AtualizaMateriaPrima->setText(QStringLiteral("&Atualizar Matéria-Prima"));
-        pl->addWidget(B_AtualizaMateriaPrima);
-        static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlAtualizaMateriaPrima);
-
-        gbMateriaPrimaManual = new QGroupBox(TabMateriaPrima);
-        gbMateriaPrimaManual->setObjectName(QStringLiteral("gbMateriaPrimaManual"));
-        auto* gl = new QHBoxLayout(gbMateriaPrimaManual);
-        cxGridMateriaPrimaManual = new ui::GridView(gbMateriaPrimaManual);
-        cxGridMateriaPrimaManual->setObjectName(QStringLiteral("cxGridMateriaPrimaManual"));
-        DS_MateriaPrimaManual = new db::DataSource(this);
-        DS_MateriaPrimaManual->setObjectName(QStringLiteral("DS_MateriaPrimaManual"));
-        colunas(cxGridMateriaPrimaManual, DS_MateriaPrimaManual,
-                {{"PROCESSO", "Processo"}, {"ID_TABELA_PCP", "OP"}, {"NUMERO_LOTE", "Lote"},
-                 {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"NUMERO", "Número"},
-                 {"PESO", "Peso"}});
-        cxGridMateriaPrimaManual->model()->setColumnVisible(0, false);
-        gl->addWidget(cxGridMateriaPrimaManual, 1);
-        auto* mc = new QWidget(gbMateriaPrimaManual);
-        auto* ml = new QVBoxLayout(mc);
-        ml->setContentsMargins(4, 0, 0, 0);
-        ml->addStretch(1);
-        btnAdicionaMateriaPrimaManual = comando(mc, QStringLiteral("btnAdicionaMateriaPrimaManual"),
-                                                QStringLiteral("Adiciona Pesagem"));
-        btnExcluiMateriaPrimaManual = comando(mc, QStringLiteral("btnExcluiMateriaPrimaManual"),
-                                              QStringLiteral("Exclui Pesagem"));
-        gl->addWidget(mc);
-        v->addWidget(gbMateriaPrimaManual, 2);
-    }
+    // Raw material, with the manual weighings below: a tab of its own.
+    TabMateriaPrima = new TAbaMateriaPrima(*this);
+    abas_ << TabMateriaPrima;
     PageControl1->addTab(TabMateriaPrima, QStringLiteral("&Matéria-Prima"));
 
     // Slaughter schedule of the order's date, company and family (read only).
@@ -631,7 +587,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
 
     // Leftovers: raw-material rows marked as leftovers.
     TabSobra = paginaComGrid(PageControl1, QStringLiteral("TabSobra"), grdSobras, QStringLiteral("grdSobras"), cmd);
-    colunas(grdSobras, DS_MateriaPrima,
+    colunas(grdSobras, TabMateriaPrima->DS_MateriaPrima,
             {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Código"}, {"DESCRICAO_PRODUTO", "Descrição Produto"},
              {"QUANTIDADE", "Quantidade"}, {"CODIGO_UNIDADE_MEDIDA", "Und."},
              {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem"}, {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura"},
@@ -659,25 +615,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return a;
     };
-    PopupMenuMateria = menu(cxGrid3DBTableView1, QStringLiteral("PopupMenuMateria"));
-    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("AdicionaMateria1"), QStringLiteral("&Adiciona"),
-         QKeySequence(Qt::Key_Insert), b_addMateria);
-    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("ModificaMateria1"), QStringLiteral("&Modifica"),
-         QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaMateria);
-    item(PopupMenuMateria, cxGrid3DBTableView1, QStringLiteral("ExcluiMateria1"), QStringLiteral("&Exclui"),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiMateria);
     PopupMenuSobras = menu(grdSobras, QStringLiteral("PopupMenuSobras"));
     item(PopupMenuSobras, grdSobras, QStringLiteral("AdicionaSobra1"), QStringLiteral("&Adiciona"),
-         QKeySequence(Qt::Key_Insert), b_addMateria);
+         QKeySequence(Qt::Key_Insert), TabMateriaPrima->b_addMateria);
     item(PopupMenuSobras, grdSobras, QStringLiteral("ModificaSobra1"), QStringLiteral("&Modifica"),
-         QKeySequence(Qt::ALT | Qt::Key_Return), b_modificaMateria);
+         QKeySequence(Qt::ALT | Qt::Key_Return), TabMateriaPrima->b_modificaMateria);
     item(PopupMenuSobras, grdSobras, QStringLiteral("ExcluiSobra1"), QStringLiteral("&Exclui"),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluiMateria);
-    PopupMenuMateriaManual = menu(cxGridMateriaPrimaManual, QStringLiteral("PopupMenuMateriaManual"));
-    item(PopupMenuMateriaManual, cxGridMateriaPrimaManual, QStringLiteral("AdicionaManual1"),
-         QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), btnAdicionaMateriaPrimaManual);
-    item(PopupMenuMateriaManual, cxGridMateriaPrimaManual, QStringLiteral("ExcluiManual1"), QStringLiteral("&Exclui"),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete), btnExcluiMateriaPrimaManual);
+         QKeySequence(Qt::CTRL | Qt::Key_Delete), TabMateriaPrima->b_excluiMateria);
     PopupMenuInsumos = menu(cxGridDBTableView1, QStringLiteral("PopupMenuInsumos"));
     AdicionaInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("AdicionaInsumo1"),
                            QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), b_adicionarInsumo);
@@ -703,15 +647,12 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
             if (target->isEnabled()) target->click();
         });
     };
-    duploClique(cxGrid3DBTableView1, b_modificaMateria);
     duploClique(grdSobras, btnAlteraSobra);
 
     // Everything on these tabs works on data sets attached with their work: until then the tabs
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        cxGrid3DBTableView1, b_addMateria, b_modificaMateria, b_excluiMateria, B_AtualizaMateriaPrima,
-        cxGridMateriaPrimaManual, btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual,
         cxGridDBTableView1, b_adicionarInsumo, b_AtualizaInsumos, b_excluirInsumo, cmbSituacaoParcial,
         grdOutrosInsumosProdConjunto, btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta,
         btnExcluirInsumosProdConjunta, cmbEncerramentoProdConjunta,
@@ -870,7 +811,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
                {"Obrigatório Lote Abate nas Etiquetas produzidas", "Obligatorio Lote de Faena en las Etiquetas producidas",
                 "Slaughter Lot Required on Produced Labels"});
     tr.caption(lblEntidadeTerceira, {"Entidade Terceira", "Entidad Tercera", "Outside Entity"});
-    tr.caption(gbMateriaPrimaManual, {"Matéria-Prima", "Materia Prima", "Raw Material"});
     tr.caption(TabMixCorte, {"Mix Corte ", "Mix Corte ", "Cut Mix "});
     tr.caption(TabEscalaAbate, {"Esc&ala Abate", "Esc&ala Faena", "Sl&aughter Schedule"});
     tr.caption(tbInsumos, {"&Outros Insumos", "&Otros Insumos", "&Other Inputs"});
@@ -1125,7 +1065,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaTabMateriaPrima()
         setTabVisible(TabMateriaPrima, numero(valor(QStringLiteral("PESAGEM"))) == 1);
     else
         setTabVisible(TabMateriaPrima, true);
-    gbMateriaPrimaManual->setVisible(v_versao_controle_estoque == 2
+    TabMateriaPrima->gbMateriaPrimaManual->setVisible(v_versao_controle_estoque == 2
                                      && vFormaEntradaPadrao.toString() == QLatin1String("M"));
 }
 
@@ -1205,7 +1145,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::OrdenaAbas()
         setTabVisible(TabSobra, false);
         atual = TabMixCorte;
         for (QObject* c : std::initializer_list<QObject*>{TabItensProduzir->b_addItem, TabItensProduzir->b_excluiItem,
-                                                          b_addMateria, b_excluiMateria})
+                                                          TabMateriaPrima->b_addMateria,
+                                                          TabMateriaPrima->b_excluiMateria})
             HabilitaComando(c, false);
     }
     if (atual) ativaPagina(atual);
@@ -1293,13 +1234,15 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
 
     Panel1->setEnabled(livre);
     TAbaItensProduzir* itens = TabItensProduzir;
+    TAbaMateriaPrima* materia = TabMateriaPrima;
     for (QObject* c : std::initializer_list<QObject*>{
              B_Novo, B_Grava, itens->b_addItem, itens->btnAlterarTara, itens->b_excluiItem, itens->b_imprime_etiqueta,
-             b_addMateria,
-             b_modificaMateria, b_excluiMateria, b_adicionarInsumo, b_AtualizaInsumos, B_AtualizaMateriaPrima,
+             materia->b_addMateria, materia->b_modificaMateria, materia->b_excluiMateria, b_adicionarInsumo,
+             b_AtualizaInsumos, materia->B_AtualizaMateriaPrima,
              b_excluirInsumo, AdicionaInsumo1, ExcluiInsumo1, AdicionaInsumoConjunta1, ExcluiInsumoConjunta1,
              btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta, btnExcluirInsumosProdConjunta,
-             btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual, btnAdicionaRemessa, btnExcluiRemessa,
+             materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, btnAdicionaRemessa,
+             btnExcluiRemessa,
              btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
              btnAlteraSobra, btnExcluiSobra})
         HabilitaComando(c, livre);
@@ -1337,11 +1280,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaReprocesso()
         DBMemo1->setStyleSheet(aprovacao ? QStringLiteral("background-color: palette(button);")
                                          : QStringLiteral("background-color: white;"));
         for (QObject* c : std::initializer_list<QObject*>{TabItensProduzir->b_addItem, TabItensProduzir->btnAlterarTara,
-                                                          TabItensProduzir->b_excluiItem, b_addMateria, b_excluiMateria})
+                                                          TabItensProduzir->b_excluiItem, TabMateriaPrima->b_addMateria,
+                                                          TabMateriaPrima->b_excluiMateria})
             HabilitaComando(c, !aprovacao);
     }
     if (situacao == QLatin1String("C"))
-        for (QObject* c : std::initializer_list<QObject*>{b_addMateria, b_excluiMateria, b_modificaMateria})
+        for (QObject* c : std::initializer_list<QObject*>{TabMateriaPrima->b_addMateria, TabMateriaPrima->b_excluiMateria,
+                                                          TabMateriaPrima->b_modificaMateria})
             HabilitaComando(c, false);
 }
 
@@ -1391,16 +1336,17 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
         return Q_Linha->isEmpty() ? 0.0 : numero(Q_Linha->fieldByName(QString::fromLatin1(f)).value());
     };
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
-    for (ui::GridView* g : {TabItensProduzir->cxGrid1DBBandedTableView1, cxGrid3DBTableView1, cxGridMateriaPrimaManual,
-                            grdSobras, cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico}) {
+    for (ui::GridView* g : {TabItensProduzir->cxGrid1DBBandedTableView1, TabMateriaPrima->cxGrid3DBTableView1,
+                            TabMateriaPrima->cxGridMateriaPrimaManual, grdSobras, cxTableViewFechamentoManual,
+                            cxTableViewFechamentoAutomatico}) {
         g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
     }
-    db::QueryModel* mp = cxGrid3DBTableView1->model();
+    db::QueryModel* mp = TabMateriaPrima->cxGrid3DBTableView1->model();
     mp->setColumnVisible(mp->columnOfField(QStringLiteral("CODIGO_UNIDADE_MEDIDA")),
                          linha("UTILIZA_UN_MEDIDA_INSUMO_CONS") == 1);
-    pnlAtualizaMateriaPrima->setVisible(linha("GERA_MATERIA_PRIMA_PRODUTO") == 1);
+    TabMateriaPrima->pnlAtualizaMateriaPrima->setVisible(linha("GERA_MATERIA_PRIMA_PRODUTO") == 1);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::pintaSituacao()
@@ -1438,6 +1384,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTotalPeso()
 void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
 {
     ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    struct Mostrando {
+        bool& flag;
+        explicit Mostrando(bool& f) : flag(f) { flag = true; }
+        ~Mostrando() { flag = false; }
+    } mostrando(mostrando_);
     // 1. Focus the first field.
     TF_DetailGrid5::FormShow();
     // 2. The order's line (its grouping rules run as it opens).
@@ -1476,7 +1427,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     else if (situacao == QLatin1String("C"))
         b_EncerrarFechamento->setText(tr.str(QStringLiteral("ReativarProducao")));
     // 10. The close caption by the list's rule; commands by mode.
-    if (auto* lista = qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data())) lista->setarCaptionBotaoFechar(B_Fechar);
+    if (TF_ProgramacaoOrdemProducao* l = lista()) l->setarCaptionBotaoFechar(B_Fechar);
     HabilitaBotoes();
     // 11. Header enabling by mode.
     if (emEdicao()) {
@@ -1540,7 +1491,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         const bool exige = Q_Parametros->active() && !Q_Parametros->isEmpty()
                            && numero(Q_Parametros->fieldByName(QStringLiteral("EXIGE_PRODUTO_MATERIA_PRIMA_OP")).value()) == 1;
         const bool mostra = v_versao_controle_estoque != 1 || exige;
-        db::QueryModel* mp = cxGrid3DBTableView1->model();
+        db::QueryModel* mp = TabMateriaPrima->cxGrid3DBTableView1->model();
         mp->setColumnVisible(mp->columnOfField(QStringLiteral("CODIGO_PRODUTO")), mostra);
         mp->setColumnVisible(mp->columnOfField(QStringLiteral("DESCRICAO_PRODUTO")), mostra);
     }
@@ -1579,6 +1530,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
     Q_Status->open();
+    // The page the rules chose: on the leftovers tab the raw-material set lists the leftovers.
+    paginaAtual_ = PageControl1->currentWidget();
+    if (paginaAtual_ == TabSobra) TabMateriaPrima->AbreMateriaPrima(1);
 }
 
 // ---- exit rules -------------------------------------------------------------------------------------
@@ -1874,6 +1828,31 @@ int TF_ProgramacaoOrdemProducaoDetalhe::geraPrioridadeProducao(double idTabelaPc
                                                                double sequencialProduto)
 {
     return TabItensProduzir->geraPrioridadeProducao(idTabelaPcp, idItemTabelaPcp, sequencialProduto);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::existePesagemDesossa(double idOrdemProducao)
+{
+    return TabMateriaPrima->existePesagemDesossa(idOrdemProducao);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::ExigeDataAbate(double idTabelaPcp)
+{
+    return TabMateriaPrima->ExigeDataAbate(idTabelaPcp);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::ExisteLoteAbateMateria(double idOrdemProducao)
+{
+    return TabMateriaPrima->ExisteLoteAbateMateria(idOrdemProducao);
+}
+
+double TF_ProgramacaoOrdemProducaoDetalhe::SaldoRastreamento(double idRecepcaoItemRastreado)
+{
+    return TabMateriaPrima->SaldoRastreamento(idRecepcaoItemRastreado);
+}
+
+TF_ProgramacaoOrdemProducao* TF_ProgramacaoOrdemProducaoDetalhe::lista() const
+{
+    return qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data());
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()

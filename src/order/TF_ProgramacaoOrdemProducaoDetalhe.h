@@ -13,9 +13,10 @@
 // origin and in which order, which commands its situation and release allow, the header's
 // enabling by mode. Saving goes through the base (post, apply the list's cached updates, commit).
 //
-// Working tabs with their own class (TAba: the items, TAbaItensProduzir) own their page; the
-// editor calls their hooks and reaches their controls through them. Commands of the tabs still
-// without their work (raw materials, inputs, closings, external processing, mix, leftovers) follow
+// Working tabs with their own class (TAba: the items, TAbaItensProduzir; the raw materials,
+// TAbaMateriaPrima) own their page; the editor calls their hooks and reaches their controls
+// through them. Commands of the tabs still without their work (inputs, closings, external
+// processing, mix, leftovers, the raw-material editor's screen) follow
 // the situation rules here, but stay disabled until their work is attached (LiberaComando); the
 // rules' answer for each is kept and can be read (RegraComando).
 
@@ -39,6 +40,9 @@ namespace pcp {
 
 class TAba;
 class TAbaItensProduzir;
+class TAbaMateriaPrima;
+class TF_ProgramacaoOrdemProducao;
+class TF_ProgramacaoOrdemProducaoDetalheMateria;
 
 // A data-aware text: shows one field of the current record, read only.
 class DBText : public QLabel, public ui::DataControl {
@@ -126,6 +130,15 @@ public:
 
     // The next production priority of a product in an order (the items tab's rule).
     int geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp, double sequencialProduto);
+    // The raw-material tab's rules: deboning weighings or slaughter lots on a raw material, an
+    // order whose sales orders demand the slaughter date, the balance of a traced reception item.
+    bool existePesagemDesossa(double idOrdemProducao);
+    bool ExigeDataAbate(double idTabelaPcp);
+    bool ExisteLoteAbateMateria(double idOrdemProducao);
+    double SaldoRastreamento(double idRecepcaoItemRastreado);
+
+    // The scheduling list that owns the editor (null for another owner).
+    TF_ProgramacaoOrdemProducao* lista() const;
 
     // The row in edit or insert state.
     bool editando() const;
@@ -203,7 +216,7 @@ public:
     QTabWidget* PageControl1;
     QWidget* TabMixCorte;
     TAbaItensProduzir* TabItensProduzir;
-    QWidget* TabMateriaPrima;
+    TAbaMateriaPrima* TabMateriaPrima;
     QWidget* TabEscalaAbate;
     QWidget* tbInsumos;
     QWidget* tbOutrosInsumosConjunto;
@@ -218,21 +231,6 @@ public:
     ui::ToolButton* SpeedButton6;
     // the tabs with their own class, in creation order
     QList<TAba*> abas() const { return abas_; }
-    // raw material
-    ui::GridView* cxGrid3DBTableView1;
-    db::DataSource* DS_MateriaPrima;
-    ui::ToolButton* b_addMateria;
-    ui::ToolButton* b_modificaMateria;
-    ui::ToolButton* b_excluiMateria;
-    QWidget* pnlAtualizaMateriaPrima;
-    ui::ToolButton* B_AtualizaMateriaPrima;
-    QGroupBox* gbMateriaPrimaManual;
-    ui::GridView* cxGridMateriaPrimaManual;
-    db::DataSource* DS_MateriaPrimaManual;
-    ui::ToolButton* btnAdicionaMateriaPrimaManual;
-    ui::ToolButton* btnExcluiMateriaPrimaManual;
-    QMenu* PopupMenuMateria;
-    QMenu* PopupMenuMateriaManual;
     // slaughter schedule
     ui::GridView* cxGridEscalaAbate;
     // inputs and joint-production inputs
@@ -303,6 +301,11 @@ public:
     // --- owned sub-dialogs
     // The item editor: edits the items tab's current item (none until its dialog exists).
     TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
+    // The raw-material editor: edits the raw-material tab's current row.
+    TF_ProgramacaoOrdemProducaoDetalheMateria* F_ProgramacaoOrdemProducaoDetalheMateria = nullptr;
+    // The manual weighing dialog: edits the raw-material tab's current weighing (none until its
+    // dialog exists).
+    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
 
 protected:
     void FormShow() override;
@@ -337,6 +340,9 @@ private:
     [[noreturn]] void aborta(QWidget* foco);
 
     QPointer<QWidget> owner_;
+    // The page shown last; a show is running.
+    QPointer<QWidget> paginaAtual_;
+    bool mostrando_ = false;
     QList<TAba*> abas_;
     ui::Translator* siLang_F_ProgramacaoOrdemProducaoDetalhe;
     bool gravando_ = false;

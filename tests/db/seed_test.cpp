@@ -162,6 +162,34 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_EQ(count(QStringLiteral("select count(*) from olven_ven.ordem_venda_item where id_ordem_venda <= 90000004"
                                    "   and id_ordem_venda >= 90000000 and id_ficha_tecnica = 90200 + sequencial_produto - 900000")),
               4 * 10);
+
+    // Every raw material has its origin (the order editor lists raw materials by it); one in ten
+    // is bought from a traced reception item, which then has something left; the deboning ones of
+    // the orders that started have their weighings (one typed each), slaughter lot and terminals.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.ordem_producao where codigo_empresa = 90"
+                                   " and id_procedencia is null")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_ven.recepcao_produto where codigo_empresa = 90")), 3);
+    EXPECT_GT(count(QStringLiteral("select count(*) from olven_pcp.ordem_producao where codigo_empresa = 90"
+                                   " and id_recepcao_item_rastreado is not null")),
+              0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from olven_pcp.recepcao_item_rastreado i"
+                  " where i.id_recepcao_produto >= 90000000"
+                  "   and (select sum(case when e.id_item_recepcao_produto is not null then e.peso else -e.peso end)"
+                  "          from olven_pcp.lote_entrada e where e.id_rastreio_origem = i.id_recepcao_item_rastreado) <= 0")),
+              0);
+    const db::Result pesagens = db().exec(QStringLiteral(
+        "select count(distinct m.id_ordem_producao), count(*), count(*) filter (where w.forma_entrada = 'M'),"
+        "       (select count(*) from olven_pcp.ordem_producao_lote l where l.id_ordem_producao >= 100000000),"
+        "       (select count(*) from olven_pcp.ordem_producao_terminal x where x.id_ordem_producao >= 100000000)"
+        "  from olven_pec.pesagem_desossa w join olven_pcp.ordem_producao m using (id_ordem_producao)"
+        " where m.codigo_empresa = 90"));
+    EXPECT_GT(pesagens.value(0, 0).toInt(), 0);
+    EXPECT_EQ(pesagens.value(0, 1).toInt(), 4 * pesagens.value(0, 0).toInt());
+    EXPECT_EQ(pesagens.value(0, 2).toInt(), pesagens.value(0, 0).toInt());
+    EXPECT_EQ(pesagens.value(0, 3).toInt(), pesagens.value(0, 0).toInt());
+    EXPECT_EQ(pesagens.value(0, 4).toInt(), 2 * pesagens.value(0, 0).toInt());
     const QString first = db().scalar(QString::fromLatin1(kBenchFingerprint)).toString();
 
     // The same seed in another database gives the same rows; another seed does not.
@@ -180,6 +208,11 @@ TEST_F(Seeds, BenchmarkDataFollowsTheSeed)
     EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pcp.tabela_pcp where codigo_empresa = 90")), 300);
     EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_ven.ordem_venda where codigo_empresa = 90")), 34);
     EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_ven.ordem_venda_item where id_ordem_venda >= 90000000")), 160);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_ven.recepcao_produto where codigo_empresa = 90")), 3);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pcp.recepcao_item_rastreado where id_recepcao_produto >= 90000000")),
+              15);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pcp.lote_entrada where id_rastreio_origem >= 900000000")), 45);
+    EXPECT_EQ(count(o, QStringLiteral("select count(*) from olven_pec.lote_abate where codigo_empresa = 90")), 731);
     o.close();
 
     // A bad order count is refused and leaves nothing behind.

@@ -5,7 +5,9 @@
 #include "data/app_error.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "order/TAbaItensProduzir.h"
+#include "order/TAbaMateriaPrima.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
@@ -133,7 +135,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             for (QObject* cmd : std::initializer_list<QObject*>{itens.b_excluiItem, itens.btnAlterarTara,
                                                                 itens.b_imprime_etiqueta, f.b_adicionarInsumo,
                                                                 f.b_excluirInsumo, f.AdicionaInsumo1, f.btnAdicionaSobra,
-                                                                f.btnAdicionaRemessa, f.B_AtualizaMateriaPrima})
+                                                                f.btnAdicionaRemessa, f.TabMateriaPrima->B_AtualizaMateriaPrima})
                 EXPECT_EQ(f.RegraComando(cmd), c.livre) << cmd->objectName().toStdString();
             EXPECT_EQ(f.RegraEdicaoGrid(itens.cxGrid1DBBandedTableView1), c.livre);
             EXPECT_EQ(f.RegraEdicaoGrid(f.cxGridDBTableView1), c.livre);
@@ -156,7 +158,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             EXPECT_EQ(f.DBMemo1->isVisibleTo(&f), c.justificativa);
             if (c.justificativa) {
                 EXPECT_EQ(f.DBMemo1->isEnabled(), c.justificativaEditavel);
-                EXPECT_EQ(f.RegraComando(f.b_addMateria), c.justificativaEditavel);
+                EXPECT_EQ(f.RegraComando(f.TabMateriaPrima->b_addMateria), c.justificativaEditavel);
             }
             // The manual closing grid may change unless the order is concluded or cancelled.
             const QString situacao = f.MainTable->fieldByName(QStringLiteral("SITUACAO")).asString();
@@ -440,17 +442,20 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
 {
     int impressoes = 0, alteracoes = 0;
     TAbaItensProduzir& itens = *editor->TabItensProduzir;
-    editor->LiberaComando(editor->b_modificaMateria);
+    TAbaMateriaPrima& materia = *editor->TabMateriaPrima;
+    editor->LiberaComando(materia.b_modificaMateria);
     // The label prints for real (its job recorded by the scripted dialogs), in a folder of the test.
     QTemporaryDir etiquetas;
     qputenv("PCP_LABEL_DIR", etiquetas.path().toLocal8Bit());
     const auto semPasta = qScopeGuard([] { qunsetenv("PCP_LABEL_DIR"); });
     QObject::connect(itens.b_imprime_etiqueta, &QAbstractButton::clicked, [&] { ++impressoes; });
-    QObject::connect(editor->b_modificaMateria, &QAbstractButton::clicked, [&] { ++alteracoes; });
+    QObject::connect(materia.b_modificaMateria, &QAbstractButton::clicked, [&] { ++alteracoes; });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
         EXPECT_TRUE(itens.b_imprime_etiqueta->isEnabled());
         itens.ImprimirItem1->trigger();
-        Q_EMIT editor->cxGrid3DBTableView1->rowDoubleClicked(0);
+        // The raw-material editor opens on the row; left as it came.
+        dlg.expectModal([&](QDialog&) { editor->F_ProgramacaoOrdemProducaoDetalheMateria->B_Sair->click(); });
+        Q_EMIT materia.cxGrid3DBTableView1->rowDoubleClicked(0);
     });
     EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);
@@ -458,7 +463,7 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     altera(7, [&](TF_ProgramacaoOrdemProducaoDetalhe&) { // released: read only
         EXPECT_FALSE(itens.b_imprime_etiqueta->isEnabled());
         itens.ImprimirItem1->trigger();
-        Q_EMIT editor->cxGrid3DBTableView1->rowDoubleClicked(0);
+        Q_EMIT materia.cxGrid3DBTableView1->rowDoubleClicked(0);
     });
     EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(alteracoes, 1);

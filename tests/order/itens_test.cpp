@@ -281,11 +281,11 @@ TEST_F(ItensTest, DefaultsOfAFirstAndACopiedItem)
     EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("1234"));
     EXPECT_EQ(r.value(0, 5).toString(), QStringLiteral("C"));
 
-    // With the European Union control the raw material's SIF wins, else the company's.
+    // With the European Union control the current raw material's SIF wins, else the company's.
     admin().execScript(QStringLiteral(
         "UPDATE olven_pec.parametros SET habilitado_ue = 1 WHERE codigo_empresa = 1;"
-        "INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto, sif)"
-        "  VALUES (90001, 900, 1, 91, NULL);"));
+        "INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, id_procedencia,"
+        "  sequencial_produto, sif) VALUES (90001, 900, 1, 1, 91, NULL);"));
     altera(900, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
         adiciona([&] { EXPECT_EQ(item("SIF").asString(), QStringLiteral("1234")); });
     });
