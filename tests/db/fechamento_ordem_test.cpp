@@ -2,6 +2,7 @@
 // closing records) consumes its inputs from stock, reopening gives exactly that back; stock that
 // falls short leaves only the list of shortfalls. Run as a planner, who may not write stock.
 #include "application_user.h"
+#include "support/qt_print.h"
 
 #include <QThread>
 #include <functional>
@@ -9,9 +10,6 @@
 #include <libpq-fe.h>
 
 using namespace pcp;
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
