@@ -464,7 +464,6 @@ bool TFechamentoOrdens::FecharReabrirOPOriginal(const QString& operacao, QAbstra
     const bool propria = !base.inTransaction();
     if (propria) base.startTransaction();
     std::unique_ptr<TF_ProgramacaoOrdemProducaoInsumosSemEstoque> semEstoque;
-    bool documentosAceitos = false;
     try {
         const db::Params params{{QStringLiteral("id_tabela_pcp"), id}, {QStringLiteral("id_tabela_pcp_encerramento"), encerramento}};
         if (!fechar) {
@@ -477,7 +476,6 @@ bool TFechamentoOrdens::FecharReabrirOPOriginal(const QString& operacao, QAbstra
             semEstoque.reset();
             EnviaWebhooksOP(base, idTexto, QStringLiteral("I"), operacaoOrdem, id.toInt());
         }
-        documentosAceitos = true;
         if (propria) base.commit();
     } catch (const EEstoqueConsumoNegativo& e) {
         // The list lives in the transaction: it is shown before the rollback.
@@ -494,19 +492,8 @@ bool TFechamentoOrdens::FecharReabrirOPOriginal(const QString& operacao, QAbstra
         legenda.restaura(lista_);
         rollbackSilencioso(base);
         return false;
-    } catch (const std::exception& e) {
-        semEstoque.reset();
-        legenda.restaura(lista_);
-        rollbackSilencioso(base);
-        if (documentosAceitos)
-            throw AppError(S("A integração aceitou %1 da Ordem de Produção %2, mas a gravação falhou: %3")
-                               .arg(fechar ? S("o fechamento") : S("a reabertura"), idTexto,
-                                    [&] {
-                                        if (auto* d = dynamic_cast<const db::DatabaseError*>(&e)) return d->serverMessage();
-                                        return QString::fromUtf8(e.what());
-                                    }()));
-        throw;
     } catch (...) {
+        // A refusal of the service, of the routine or of the commit: nothing of it stays.
         semEstoque.reset();
         legenda.restaura(lista_);
         rollbackSilencioso(base);
