@@ -186,6 +186,16 @@ void rollbackSilencioso(db::Database& base)
 
 } // namespace
 
+QString TFechamentoOrdens::sqlUltimaProducao()
+{
+    return QString::fromUtf8(SQL_ULTIMA_PRODUCAO);
+}
+
+QString TFechamentoOrdens::sqlValidaDestinoPreEtiqueta()
+{
+    return QString::fromUtf8(SQL_VALIDA_DESTINO_PRE_ETIQUETA);
+}
+
 EEstoqueConsumoNegativo::EEstoqueConsumoNegativo()
     : std::runtime_error("Não possui estoque disponível para alguns insumos consumidos! Por favor, verifique!")
 {
@@ -800,11 +810,15 @@ bool TFechamentoOrdens::validaColetaAmostras(const db::Variant& idTabelaPcp)
             base.exec(QStringLiteral("UPDATE OLVEN_PCP.LOTE_SEPARACAO SET SITUACAO = 'I' WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO"),
                       {{QStringLiteral("ID_LOTE_SEPARACAO"), l}});
         }
-        if (!lotes.contains(l)) {
-            lotes << l;
-            InsereClausulaIn(11, QVariant(l.toDouble()));
-        }
+        if (!lotes.contains(l)) lotes << l;
     }
+    // Each lot met, once, under key 11 of the IN-list (in one statement).
+    QStringList ids;
+    for (const db::Variant& l : lotes) ids << QString::fromLatin1(l.toSqlText());
+    base.exec(QStringLiteral("INSERT INTO OLVEN.CLAUSULA_IN (CHAVE, NUMERO) "
+                             "SELECT 11, L.ID FROM UNNEST(CAST(:LOTES AS NUMERIC[])) WITH ORDINALITY AS L (ID, ORDEM) "
+                             "ORDER BY L.ORDEM"),
+              {{QStringLiteral("LOTES"), QStringLiteral("{") + ids.join(u',') + QStringLiteral("}")}});
     base.exec(QString::fromUtf8(SQL_SITUACAO_LOTES),
               {{QStringLiteral("SITUACAO"), pendentes.isEmpty() ? QStringLiteral("F") : QStringLiteral("A")}});
     return pendentes.isEmpty();

@@ -101,6 +101,10 @@ public:
     // Reads the current row's stage columns back from the database (see the head comment).
     void releEtapaOrdem();
 
+    // The end step's reads as they are sent (the benchmark runs them raw).
+    static QString sqlUltimaProducao();
+    static QString sqlValidaDestinoPreEtiqueta();
+
 private:
     struct Selecao {
         QList<qint64> ordens;

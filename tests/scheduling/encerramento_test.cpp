@@ -398,3 +398,50 @@ TEST_F(EncerramentoTest, TheEndRecomputesTheTechnicalSheet)
     EXPECT_EQ(log.count(QStringLiteral("PKG_TABELA_PCP.CALC_FICHA_TECNICA_CONSUM_PARC")), 1);
     EXPECT_EQ(log.count(QStringLiteral("PKG_TABELA_PCP.CALC_FICHA_TECNICA_CONSUMIDO")), 1);
 }
+
+// The step as the order editor uses it: its check first, then its writes inside the editor's
+// own transaction, which decides whether they stay. Reactivation gives the order and its items
+// back their activity.
+TEST_F(EncerramentoTest, TheStepJoinsAnOpenTransactionAndReactivates)
+{
+    ordem(801, "A");
+    db().exec(QStringLiteral("INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto)"
+                             " VALUES (8011, 801, 1)"));
+    abre();
+    corrente(801);
+    TFechamentoOrdens& passo = *lista->FechamentoOrdens;
+    db::Query* q = lista->MainTable;
+    auto encerraNaTransacao = [&](bool confirma) {
+        ASSERT_EQ(passo.verificaEncerramento(QStringLiteral("E")), TFechamentoOrdens::Passo::Feito);
+        passo.gravaLogEncerramento(QStringLiteral("E"));
+        shared().startTransaction();
+        if (q->state() != db::Query::State::Edit) q->edit();
+        q->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).setAsString(hoje().toString(QStringLiteral("dd/MM/yyyy")) +
+                                                                       QStringLiteral(" 00:00:00"));
+        passo.gravaEncerramento(QStringLiteral("E"), lista->B_Encerrar);
+        EXPECT_TRUE(shared().inTransaction()) << "nothing committed by the step";
+        if (confirma) shared().commit();
+        else shared().rollback();
+    };
+    encerraNaTransacao(false);
+    EXPECT_EQ(etapa(801), QStringLiteral("A"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT situacao FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 8011")).toString(),
+              QStringLiteral("A"));
+
+    atualiza();
+    corrente(801);
+    encerraNaTransacao(true);
+    EXPECT_EQ(etapa(801), QStringLiteral("E"));
+    EXPECT_EQ(lista->B_Encerrar->text(), QStringLiteral("&Reativar Produção"));
+
+    atualiza();
+    corrente(801);
+    EXPECT_TRUE(lista->encerrarReatiavarOP(QStringLiteral("R"), lista->B_Encerrar));
+    EXPECT_EQ(etapa(801), QStringLiteral("A"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT situacao FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 8011")).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(lista->B_Encerrar->text(), QStringLiteral("&Encerrar Produção"));
+    EXPECT_EQ(q->state(), db::Query::State::Edit) << "left in edit";
+    EXPECT_EQ(auditoria(), (QStringList{encerramentoDe(801), encerramentoDe(801),
+                                        QStringLiteral("(Reativação) - Ordem de Produção: 801")}));
+}
