@@ -197,6 +197,15 @@ TEST_F(FechamentoOrdem, StockFallingShortLeavesOnlyTheListOfShortfalls)
     fechar(100);
     EXPECT_EQ(faltas(), (QStringList{QStringLiteral("501;SAL;10;KG;105;100"), QStringLiteral("504;CONDIMENTO;10;KG;1.5;0")}))
         << "the session's earlier list is replaced";
+    // While the list is shown only the order stays locked; the balances are free.
+    db().exec(QStringLiteral("SET lock_timeout = '5s'"));
+    EXPECT_NO_THROW(db().exec(QStringLiteral("UPDATE olven_mat.saldo_estoque SET quantidade = quantidade")));
+    try {
+        db().exec(QStringLiteral("SELECT 1 FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = 100 FOR UPDATE NOWAIT"));
+        ADD_FAILURE() << "the order is not locked";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+    }
     planner().rollback();
 
     EXPECT_EQ(saldos(), QString::fromLatin1(kSaldosIniciais));
