@@ -45,6 +45,8 @@ GRANT INSERT, UPDATE ON olven_pcp.historico_horas_tabela_pcp TO olven_user;
 -- The end of production marks the samples of the order's pre-labels.
 GRANT UPDATE (amostra, amostra_automatica, data_separacao_amostra, user_separacao_amostra, ultima_etiqueta_lote,
   amostra_setada_enc_op) ON olven_pcp.pre_etiqueta TO olven_user;
+-- It also tells the separation lots whether their samples were collected.
+GRANT UPDATE (situacao) ON olven_pcp.lote_separacao TO olven_user;
 
 -- Audit lines are added, never read back, changed or removed.
 REVOKE SELECT ON olven.log_olven FROM olven_user;

@@ -158,9 +158,9 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
 
-    // The close, release and end-of-production commands of the toolbar arrive with their work.
-    for (QObject* c : std::initializer_list<QObject*>{B_Fechar, b_encerrarOpTendal, B_LiberarProgramacao})
-        MarcaPendente(c);
+    // The release and end-of-production commands of the toolbar arrive with their work.
+    for (QObject* c : std::initializer_list<QObject*>{b_encerrarOpTendal, B_LiberarProgramacao}) MarcaPendente(c);
+    ui::connect(B_Fechar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick);
     OrganizaBotoes(Panel_ToolBar->toolBar());
 
     ui::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
@@ -1878,6 +1878,36 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_SairClick()
             MainTable->commitUpdates();
         }
     }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick()
+{
+    auto* lista = qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data());
+    if (!lista) return;
+    // Closing or reopening by the stage behind the caption, whatever its language.
+    const TF_ProgramacaoOrdemProducao::EstadoFechar estado = lista->estadoFechar(B_Fechar);
+    const bool fechar = estado == TF_ProgramacaoOrdemProducao::EstadoFechar::Fechar
+                        || estado == TF_ProgramacaoOrdemProducao::EstadoFechar::FecharParcial;
+    const QString id = QString::number(qint64(numero(valor(QStringLiteral("ID_TABELA_PCP")))));
+    const QString pergunta = fechar ? QStringLiteral("Deseja Fechar a Ordem de Produção ") + id + QStringLiteral(" ?")
+                                    : QStringLiteral("Deseja Reabrir a Ordem de Produção ") + id + QStringLiteral(" ?");
+    if (ui::MessageDlg(pergunta, ui::MsgType::Confirmation, ui::Button::Yes | ui::Button::No) == ui::mrYes) {
+        QString erro;
+        try {
+            lista->FecharReabrirOP(fechar ? QStringLiteral("F") : QStringLiteral("R"), B_Fechar);
+        } catch (const ui::Abort&) {
+        } catch (const db::DatabaseError& e) {
+            erro = e.serverMessage();
+        } catch (const AppError& e) {
+            erro = e.message();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (!erro.isEmpty()) ui::MessageDlg(QStringLiteral("Erro: ") + erro, ui::MsgType::Error, ui::Button::Ok);
+    }
+    Q_Status->close();
+    Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
+    Q_Status->open();
 }
 
 bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()

@@ -127,6 +127,8 @@ public:
     void B_NovoClick();
     void B_GravaClick();
     void B_SairClick();
+    // Closes or reopens the order through the list (its failure shown as "Erro: " + message).
+    void B_FecharClick();
 
     // The next production priority of a product in an order (the items tab's rule).
     int geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp, double sequencialProduto);

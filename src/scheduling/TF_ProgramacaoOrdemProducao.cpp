@@ -2,6 +2,7 @@
 #include "scheduling/TRelatorioProgramacao.h"
 
 #include "data/utilities.h"
+#include "scheduling/TFechamentoOrdens.h"
 #include "platform/db/phase_clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -405,6 +406,8 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget* parent) : TF_E
     UPD_TabelaMae->setDeleteSql(QString::fromUtf8(SQL_UPD_TABELA_MAE_DELETE));
     Q_TabelaMae->setUpdateObject(UPD_TabelaMae);
     Q_TabelaMae->beforeDelete = [this](db::Query&) { Q_TabelaMaeBeforeDelete(); };
+    FechamentoOrdens = new TFechamentoOrdens(*this);
+    Q_ValidaDestinoPreEtiqueta = FechamentoOrdens->Q_ValidaDestinoPreEtiqueta;
 
     MainTable->setSql(QString::fromUtf8(SQL_MAIN_TABLE));
     MainTable->paramByName(QStringLiteral("TIPO")).setDataType(db::Variant::Type::Text);
@@ -669,6 +672,8 @@ void TF_ProgramacaoOrdemProducao::buildControls()
     // Handlers
     ui::connect(B_Novo, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::B_NovoClick);
     ui::connect(b_copiar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::b_copiarClick);
+    ui::connect(b_fechar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::b_fecharClick);
+    ui::connect(B_Encerrar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::B_EncerrarClick);
     ui::connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!mudandoAba_) PageControl1Change();
     });
@@ -713,6 +718,8 @@ void TF_ProgramacaoOrdemProducao::buildTranslations()
     tr->string(QStringLiteral("FECHAR_PARCIAL"), {"&Fechar Parcial", "&Cerrar Parcial", "&Partial Close"});
     tr->string(QStringLiteral("REABRIR_PARCIAL"), {"&Reabrir Parcial", "&Reabrir Parcial", "Reopen &Partial"});
     tr->string(QStringLiteral("LIBERAR"), {"&Liberar OP", "&Liberar OP", "&Release P.O."});
+    tr->string(QStringLiteral("ENCERRAR_PRODUCAO"), {"&Encerrar Produção", "&Finalizar Producción", "&End Production"});
+    tr->string(QStringLiteral("REATIVAR_PRODUCAO"), {"&Reativar Produção", "&Reactivar Producción", "&Reactivate Production"});
     tr->string(QStringLiteral("DESFAZER_LIBERACAO"), {"&Desfazer Liberação", "&Deshacer Liberación", "&Undo Release"});
     tr->custom({"Domingo;Segunda;Terça;Quarta;Quinta;Sexta;Sábado", "Domingo;Lunes;Martes;Miércoles;Jueves;Viernes;Sábado",
                 "Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday"},
@@ -1047,9 +1054,9 @@ bool TF_ProgramacaoOrdemProducao::VerificaItensPC()
 
 bool TF_ProgramacaoOrdemProducao::comandoDisponivel(const QAbstractButton* button) const
 {
-    // The listing and the copy are the commands of these buttons this build carries (the copy up
-    // to its dialog); the others come with the closing, release and inputs screens.
-    return button == B_Print || button == b_copiar;
+    // The listing, the copy (up to its dialog), the end and the close/reopen are the commands of
+    // these buttons this build carries; the others come with the release and inputs screens.
+    return button == B_Print || button == b_copiar || button == B_Encerrar || button == b_fechar;
 }
 
 bool TF_ProgramacaoOrdemProducao::comandoPermitido(const QAbstractButton* button) const
@@ -1093,13 +1100,64 @@ void TF_ProgramacaoOrdemProducao::setarCaptionBotaoFechar(QAbstractButton* pFech
         estado = MainTable->fieldByName(QStringLiteral("DATA_FECHAMENTO")).isNull() ? EstadoFechar::Fechar
                                                                                     : EstadoFechar::Reabrir;
     }
-    if (pFechar == b_fechar) {
+    setEstadoFechar(pFechar, estado);
+}
+
+TF_ProgramacaoOrdemProducao::EstadoFechar TF_ProgramacaoOrdemProducao::estadoFechar(const QAbstractButton* button) const
+{
+    if (button == b_fechar) return estadoFechar_;
+    const QVariant estado = button ? button->property("estadoFechar") : QVariant();
+    return estado.isValid() ? EstadoFechar(estado.toInt()) : EstadoFechar::Fechar;
+}
+
+void TF_ProgramacaoOrdemProducao::setEstadoFechar(QAbstractButton* button, EstadoFechar estado)
+{
+    if (!button) return;
+    if (button == b_fechar) {
         estadoFechar_ = estado;
         aplicaCaptionFechar();
         return;
     }
     static const char* const nomes[] = {"FECHAR", "REABRIR", "FECHAR_PARCIAL", "REABRIR_PARCIAL"};
-    if (pFechar) pFechar->setText(siLang_F_EntryGrid5->str(QString::fromLatin1(nomes[int(estado)])));
+    button->setProperty("estadoFechar", int(estado));
+    button->setText(siLang_F_EntryGrid5->str(QString::fromLatin1(nomes[int(estado)])));
+}
+
+// --- end, close and reopen -----------------------------------------------------------------------
+
+void TF_ProgramacaoOrdemProducao::b_fecharClick()
+{
+    FechamentoOrdens->b_fecharClick();
+}
+
+void TF_ProgramacaoOrdemProducao::B_EncerrarClick()
+{
+    FechamentoOrdens->B_EncerrarClick();
+}
+
+void TF_ProgramacaoOrdemProducao::FecharReabrirOP(const QString& operacao, QAbstractButton* btnFechar)
+{
+    FechamentoOrdens->FecharReabrirOP(operacao, btnFechar);
+}
+
+bool TF_ProgramacaoOrdemProducao::FecharReabrirOPOriginal(const QString& operacao, QAbstractButton* btnFechar)
+{
+    return FechamentoOrdens->FecharReabrirOPOriginal(operacao, btnFechar);
+}
+
+bool TF_ProgramacaoOrdemProducao::EncerrarReabrirOP(double vId_Tabela_PCP, const QDate& vDataEncerramentoOP)
+{
+    return FechamentoOrdens->EncerrarReabrirOP(vId_Tabela_PCP, vDataEncerramentoOP);
+}
+
+bool TF_ProgramacaoOrdemProducao::encerrarReatiavarOP(const QString& operacao, QAbstractButton* btnFechar)
+{
+    return FechamentoOrdens->encerrarReatiavarOP(operacao, btnFechar) == TFechamentoOrdens::Passo::Feito;
+}
+
+bool TF_ProgramacaoOrdemProducao::OPEncerrada(double vIdTabelaPCP)
+{
+    return FechamentoOrdens->OPEncerrada(vIdTabelaPCP);
 }
 
 void TF_ProgramacaoOrdemProducao::aplicaCaptionFechar()

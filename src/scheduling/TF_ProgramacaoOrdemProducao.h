@@ -40,6 +40,7 @@ class QTabWidget;
 
 namespace pcp {
 
+class TFechamentoOrdens;
 class TRelatorioProgramacao;
 
 class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
@@ -66,6 +67,9 @@ public:
     db::Query* Q_StatusEncerramentoParcial; // latest closing record of an order
     db::Query* Q_TabelaMae;          // the mother order of a mother-order row (deleted from the list)
     db::UpdateSql* UPD_TabelaMae;
+    // The end, close and reopen commands (with the lot samples' pre-labels, Q_ValidaDestinoPreEtiqueta).
+    TFechamentoOrdens* FechamentoOrdens;
+    db::Query* Q_ValidaDestinoPreEtiqueta;
 
     // --- controls
     QLabel* Label20;
@@ -135,6 +139,18 @@ public:
     void MainTableBeforePost();
     void Q_TabelaMaeBeforeDelete();
 
+    // End, close and reopen (TFechamentoOrdens): the toolbar walks over the ticked orders and the
+    // steps of one order, the current row, which the order editor calls too.
+    void b_fecharClick();
+    void B_EncerrarClick();
+    void FecharReabrirOP(const QString& operacao, QAbstractButton* btnFechar);
+    bool FecharReabrirOPOriginal(const QString& operacao, QAbstractButton* btnFechar);
+    // False when a walk is to end with this order.
+    bool EncerrarReabrirOP(double vId_Tabela_PCP, const QDate& vDataEncerramentoOP);
+    // True when stored and committed; false when refused or stopped (pending samples).
+    bool encerrarReatiavarOP(const QString& operacao, QAbstractButton* btnFechar);
+    bool OPEncerrada(double vIdTabelaPCP);
+
     // --- methods
     // Places the planner on the month before the base date, the day before it in the first column.
     void ReposicionarCalendario();
@@ -150,6 +166,10 @@ public:
     // What b_fechar's caption says, whatever the language.
     enum class EstadoFechar { Fechar, Reabrir, FecharParcial, ReabrirParcial };
     EstadoFechar estadoBotaoFechar() const { return estadoFechar_; }
+    // The same for any close button whose caption setarCaptionBotaoFechar set (the order
+    // editor's too), and setting it with its caption in the current language.
+    EstadoFechar estadoFechar(const QAbstractButton* button) const;
+    void setEstadoFechar(QAbstractButton* button, EstadoFechar estado);
     // Whether the rules of the list allow a command of the current row (the button itself stays
     // disabled while its command is not available in this build).
     bool comandoPermitido(const QAbstractButton* button) const;
@@ -174,6 +194,7 @@ protected:
     bool formKeyPress(QKeyEvent* e) override;
 
 private:
+    friend class TFechamentoOrdens;
     void FormCreate();
     void buildControls();
     void buildTranslations();

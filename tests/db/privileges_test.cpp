@@ -23,6 +23,7 @@ const QStringList kWritable = {
     QStringLiteral("olven_pcp.item_tabela_pcp IUD"),
     QStringLiteral("olven_pcp.item_tabela_pcp_insumo IUD"),
     QStringLiteral("olven_pcp.item_tabela_pcp_mix IUD"),
+    QStringLiteral("olven_pcp.lote_separacao U"),
     QStringLiteral("olven_pcp.ordem_producao IUD"),
     QStringLiteral("olven_pcp.ordem_producao_lote IUD"),
     QStringLiteral("olven_pcp.ordem_producao_procedencia IUD"),
@@ -77,8 +78,9 @@ protected:
               values (1, 1, 'ORDEM_PRODUCAO', 'ordemproducao');
             insert into olven.log_olven (usuario, form, action, observacao) values ('ADMIN', 'F', 'UPDATE', 'linha antiga');
             insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao) values (100, 1, 10);
-            insert into olven_pcp.pre_etiqueta (id_pre_etiqueta, id_tabela_pcp, sequencial_produto, sequencia_etiqueta)
-              values (100, 100, 1, 1);
+            insert into olven_pcp.lote_separacao (id_lote_separacao, codigo_empresa, peso_limite_lote) values (100, 1, 1000);
+            insert into olven_pcp.pre_etiqueta (id_pre_etiqueta, id_tabela_pcp, sequencial_produto, sequencia_etiqueta,
+              id_lote_separacao) values (100, 100, 1, 1, 100);
             insert into olven_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, liberado) values (100, 100, 1);
         )"));
     }
@@ -193,6 +195,13 @@ TEST_F(Privileges, APlannerCannotGrantHimselfRightsNorChangeTheSystem)
         "delete from olven.schema_version",
         "select setval('olven_pcp.sq_tabela_pcp', 1)",
         "update olven_pcp.pre_etiqueta set peso_liquido = 0",
+        "update olven_pcp.lote_separacao set peso_limite_lote = 0",
+        // stock: only the closing and reopening routines move it
+        "update olven_mat.saldo_estoque set quantidade = 1000000",
+        "insert into olven_mat.movimento_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade)"
+        " values (1, 1, 600, 5)",
+        "update olven_mat.movimento_estoque set estornado = 1",
+        "delete from olven_mat.movimento_estoque",
         // the rows behind the session-private views
         "select * from olven.olven_session_dados",
         "select * from olven.clausula_in_dados",
@@ -241,6 +250,7 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), 'Fim do turno', 'P')",
         "update olven_pcp.pre_etiqueta set amostra = 'S', amostra_automatica = 1, data_separacao_amostra = localtimestamp(0),"
         " user_separacao_amostra = session_user where id_pre_etiqueta = 100",
+        "update olven_pcp.lote_separacao set situacao = 'F' where id_lote_separacao = 100",
         "select pkg_olven.get_no_insert(), pkg_olven.get_no_update(), pkg_olven.get_no_delete()",
         "select pkg_ordem_venda.total_alocado(1, 1, 0)",
         "select id_integracao_api, nome, url, usuario from olven_mat.integracao_api where url is not null",

@@ -728,6 +728,6 @@ TEST_F(OrderEditorTest, TheListDrivesTheLineFieldAndTheCloseCaption)
     altera(5, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_EQ(f.B_Fechar->text(), QStringLiteral("&Fechar")) << "an ended order";
         EXPECT_FALSE(f.b_linha->isEnabled()) << "the line never changes here";
-        EXPECT_FALSE(f.B_Fechar->isEnabled()) << "closing from the editor arrives with the list's closing command";
+        EXPECT_TRUE(f.B_Fechar->isEnabled()) << "the list's closing command";
     });
 }

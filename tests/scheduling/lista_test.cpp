@@ -275,8 +275,10 @@ TEST_F(ListaTest, MotherOrderRowDisablesTheOrderCommands)
     EXPECT_TRUE(t.B_Print->isEnabled());
     EXPECT_TRUE(t.Imprime1->isEnabled());
     EXPECT_TRUE(t.b_copiar->isEnabled());
+    EXPECT_TRUE(t.B_Encerrar->isEnabled());
+    EXPECT_TRUE(t.b_fechar->isEnabled());
     // Commands whose screens are not part of this build stay disabled.
-    for (QAbstractButton* b : {t.B_Insumos, t.B_Encerrar, t.b_fechar, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
+    for (QAbstractButton* b : {t.B_Insumos, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 

@@ -1048,6 +1048,40 @@ void Query::commitUpdates()
     baseRows_.reset();
 }
 
+void Query::takeStoredValues(const std::vector<std::pair<QString, Variant>>& values)
+{
+    checkActive("takeStoredValues");
+    if (rows_.empty()) return;
+    if (state_ == State::Insert)
+        throw DataSetError(QStringLiteral("%1: a new record holds no stored values").arg(label()));
+    std::vector<int> indexes;
+    indexes.reserve(values.size());
+    for (const auto& entry : values) {
+        const int f = fieldIndex(entry.first);
+        if (f < 0 || fields_[size_t(f)]->isCalculated())
+            throw DataSetError(QStringLiteral("%1: no stored field %2").arg(label(), entry.first));
+        indexes.push_back(f);
+    }
+    const qint32 key = rows_[size_t(cur_)];
+    std::vector<Variant> base = baseValues(key);
+    RowState& st = states_[key];
+    st.base = std::move(base);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t f = size_t(indexes[i]);
+        const Variant& value = values[i].second;
+        st.base[f] = value;
+        if (f < st.current.size()) st.current[f] = value;
+        if (state_ == State::Edit && f < buffer_.size()) buffer_[f] = value;
+        // What the data set's own writes left in the column is superseded.
+        const QString upper = fields_[f]->fieldName().toUpper();
+        for (StoredColumns* list : {&st.stored, &st.storedPending})
+            list->erase(std::remove_if(list->begin(), list->end(), [&](const StoredColumn& c) { return c.name == upper; }),
+                        list->end());
+    }
+    notifyUpdated(cur_);
+    notifyRecord();
+}
+
 void Query::cancelUpdates()
 {
     if (!active()) return;

@@ -235,6 +235,12 @@ public:
     void cancelUpdates();
     // Undoes the cached change of the current row only.
     void revertRecord();
+    // The current row's columns as the database holds them now, after a write of the caller's own
+    // statement (a stage, a server routine): each named field takes its value both as read (the
+    // value the update statements compare with) and as current, in the edit buffer too, so that
+    // the next modify neither counts that write as another session's change nor writes it again.
+    // The row's other fields and pending changes stay as they are. Not for a new record.
+    void takeStoredValues(const std::vector<std::pair<QString, Variant>>& values);
 
     // --- controls
     void disableControls();

@@ -686,6 +686,59 @@ TEST_F(QueryTest, OwnWritesAreNeverTakenForAnotherSessionsChange)
     EXPECT_EQ(committedRows(), (QStringList{"2:Bisteca:0", "3:costela:", "4:Cupim:1234.5", "5:Fraldinha:7", "6:PICANHA:5"}));
 }
 
+// A column the screen's own statement wrote (a stage, a server routine) is taken as stored: the
+// next post of the row neither counts that write as someone else's nor writes it again, in
+// browse and in edit, and its other pending changes stay.
+TEST_F(QueryTest, ValuesTakenAsStoredAreTheOnesTheNextWriteComparesWith)
+{
+    q.open();
+    Field& qty = q.fieldByName(QStringLiteral("qty"));
+    Field& flag = q.fieldByName(QStringLiteral("flag"));
+    Field& name = q.fieldByName(QStringLiteral("name"));
+
+    db().exec(QStringLiteral("update item set qty = 99, flag = 'F' where id = 1"));
+    q.takeStoredValues({{QStringLiteral("qty"), Variant(99)}, {QStringLiteral("flag"), Variant(QStringLiteral("F"))}});
+    EXPECT_EQ(qty.asFloat(), 99);
+    EXPECT_EQ(qty.oldValue().toDouble(), 99);
+    EXPECT_EQ(q.updateStatus(), Query::UpdateStatus::Unmodified);
+    q.edit();
+    name.setValue(QStringLiteral("Alcatra Grossa"));
+    q.post();
+    ASSERT_NO_THROW(q.applyUpdates()) << "the row as the stage left it";
+    q.commitUpdates();
+    EXPECT_EQ(committedRows().first(), QStringLiteral("1:Alcatra Grossa:99"));
+
+    // In edit, with a change pending: the buffer takes the stored value, the change stays.
+    q.edit();
+    name.setValue(QStringLiteral("Alcatra Fina"));
+    db().exec(QStringLiteral("update item set flag = 'G' where id = 1"));
+    q.takeStoredValues({{QStringLiteral("flag"), Variant(QStringLiteral("G"))}});
+    EXPECT_EQ(q.state(), Query::State::Edit);
+    EXPECT_EQ(flag.asString(), QStringLiteral("G"));
+    EXPECT_EQ(name.asString(), QStringLiteral("Alcatra Fina"));
+    q.post();
+    ASSERT_NO_THROW(q.applyUpdates()) << "the flag as stored, the name as changed";
+    q.commitUpdates();
+    EXPECT_EQ(db().scalar(QStringLiteral("select name || flag from item where id = 1")).toString(),
+              QStringLiteral("Alcatra FinaG"));
+
+    // A pending row keeps its change; a cancel comes back to the stored value, not the fetched one.
+    q.next();
+    q.edit();
+    qty.setValue(1);
+    q.post();
+    db().exec(QStringLiteral("update item set flag = 'H' where id = 2"));
+    q.takeStoredValues({{QStringLiteral("flag"), Variant(QStringLiteral("H"))}});
+    EXPECT_EQ(q.updateStatus(), Query::UpdateStatus::Modified);
+    q.cancelUpdates();
+    EXPECT_EQ(flag.asString(), QStringLiteral("H"));
+    EXPECT_EQ(qty.asFloat(), 0);
+
+    EXPECT_THROW(q.takeStoredValues({{QStringLiteral("nothing"), Variant(1)}}), db::DataSetError);
+    q.append();
+    EXPECT_THROW(q.takeStoredValues({{QStringLiteral("flag"), Variant(QStringLiteral("X"))}}), db::DataSetError);
+}
+
 // An apply inside a caller's transaction belongs to it: a second apply there writes only rows
 // changed since, the commit makes the applied rows committed (a row inserted there stays through
 // a later cancel), and a rollback leaves them pending for the next apply.
