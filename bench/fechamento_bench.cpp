@@ -87,6 +87,10 @@ public:
     QString saveFileName(const pcp::ui::FileChoice&) override { return {}; }
     QString openFileName(const pcp::ui::FileChoice&) override { return {}; }
     bool choosePrinter(QPrinter&) override { return false; }
+    pcp::ui::RawPrintOutcome printRaw(const pcp::ui::RawPrintJob&) override
+    {
+        return {pcp::ui::RawPrintOutcome::Status::NotStarted, 0, QStringLiteral("no printer in the benchmark")};
+    }
     void setClipboardText(const QString&) override {}
     QString clipboardText() override { return {}; }
     void beginWaitCursor() override {}
