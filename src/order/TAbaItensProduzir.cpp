@@ -1635,6 +1635,11 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterPost()
     if (propria) d.startTransaction();
     try {
         Q_ItemTabelaPCP->applyUpdates();
+        // A product changed: what was produced belonged to the former one.
+        if (zeraQuantidadeProduzida_)
+            d.exec(QStringLiteral("/*PRG# 7174*/ UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIDA = NULL\n"
+                                  " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"),
+                   {{QStringLiteral("id_item_tabela_pcp"), item(QStringLiteral("ID_ITEM_TABELA_PCP")).value()}});
         editor().GravaCabecalho();
         GravaLogRegistroRotulo();
         if (propria) d.commit();

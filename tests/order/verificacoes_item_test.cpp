@@ -380,3 +380,263 @@ TEST_P(RecusaItemTest, RefusesWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Verificacoes, RecusaItemTest, ::testing::ValuesIn(recusas()),
                          [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
+
+// A grid post (the item editor not showing, or never opened) skips the checks of the fields only
+// that screen edits: priority, lot, logistics code, reprocessing slaughter date, production date
+// limit, layouts, grouping by lot. Every other check reads the posted row itself.
+TEST_F(ItemTest, AGridPostSkipsTheItemEditorsOwnChecks)
+{
+    admin().execScript(QStringLiteral(
+        "UPDATE olven.config_olven SET estoque_on_line = 1;"
+        "UPDATE olven_pcp.parametros SET dias_limite_prod_retroativa = 0 WHERE codigo_empresa = 1;"
+        "UPDATE olven_ven.produto SET forma_movimentacao = 'L' WHERE sequencial_produto = 2;"));
+    lista->Q_Parametros->close();
+    lista->Q_Parametros->open();
+    produzido(101, 40);
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        ASSERT_EQ(editor->F_ProgramacaoOrdemProducaoDetalheItem, nullptr) << "the item editor never opened";
+        editaItem(101);
+        item("PRIORIDADE_PRODUCAO").clear();                    // 2
+        item("NUMERO_LOTE").setValue(201);                      // 25
+        item("CODIGO_LOGISTICA").setValue(QStringLiteral("12")); // 26
+        item("IMPRIMIR_DATA_ABATE_REPROCESSO").setValue(1);     // 27
+        item("DATA_ABATE").clear();
+        item("DATA_PRODUCAO").setValue(data("DATA_PRODUCAO", -5)); // 28
+        item("DATA_ETIQUETA").setValue(item("DATA_PRODUCAO").value());
+        item("ID_LAYOUT_EXP_REPROCESSO").setValue(5);           // 30
+        // The quantity typed in the grid's cell posts as the grid leaves the row.
+        db::QueryModel* m = itens().cxGrid1DBBandedTableView1->model();
+        const int linha = Q().currentRow();
+        ASSERT_TRUE(m->setData(m->index(linha, m->columnOfField(QStringLiteral("QUANTIDADE_PRODUZIR"))),
+                               QStringLiteral("2222")));
+        EXPECT_NO_THROW(Q().post());
+        EXPECT_TRUE(dlg.messages().empty());
+        // A product grouped by lot without pallet labels (31) and without a standard layout (29),
+        // by the row's own product.
+        editaItem(102);
+        item("ID_LAYOUT_EXP").clear();
+        EXPECT_NO_THROW(Q().post());
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(';', quantidade_produzir, coalesce(prioridade_producao::text, '-'), "
+                                    "codigo_logistica, imprimir_data_abate_reprocesso, id_layout_exp_reprocesso, "
+                                    "coalesce(rastreabilidade, '-')) FROM olven_pcp.item_tabela_pcp "
+                                    "WHERE id_item_tabela_pcp = 101"))
+                  .toString(),
+              QStringLiteral("2222.000;-;12;1;5;-"))
+        << "stored, the traceability emptied with the slaughter date";
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT id_layout_exp FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 102"))
+                    .isNull());
+}
+
+// A sales order changed on an item with production raises an error the application's error
+// screen shows; nothing is stored.
+TEST_F(ItemTest, ASalesOrderChangedUnderProductionGoesToTheErrorScreen)
+{
+    ui::setExceptionHandler([](std::exception_ptr e) { F_Erro->Translate(e); });
+    struct Restaura {
+        ~Restaura() { ui::setExceptionHandler({}); }
+    } restaura;
+    produzido(101, 12.5);
+    const QString antes = guardado(101);
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        editaItem(101);
+        item("ID_ORDEM_VENDA").setValue(1);
+        QString mostrada;
+        dlg.expectModal([&](QDialog&) {
+            mostrada = F_Erro->Memo1->toPlainText();
+            F_Erro->SpeedButton1->click();
+        });
+        EXPECT_FALSE(ui::guard([&] { Q().post(); }));
+        EXPECT_EQ(mostrada, QStringLiteral("Não é possível alterar a \"Ordem de Venda\", pois já existem itens Produzidos !!!"));
+        EXPECT_EQ(Q().state(), db::Query::State::Edit);
+        Q().cancel();
+    });
+    EXPECT_EQ(guardado(101), antes);
+}
+
+// A shipped sales order taken anew: the item's edit is cancelled (its stored values come back)
+// and the order header is in edit again.
+TEST_F(ItemTest, AShippedSalesOrderCancelsTheItemsEdit)
+{
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        editaItem(101);
+        item("ID_ORDEM_VENDA").setValue(4);
+        item("QUANTIDADE_PRODUZIR").setValue(77);
+        f.MainTable->cancel();
+        ASSERT_FALSE(f.editando());
+        dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Operação não Permitida!\r\nOrdem de Venda Expedida."));
+        EXPECT_THROW(Q().post(), ui::Abort);
+        EXPECT_EQ(Q().state(), db::Query::State::Browse);
+        EXPECT_TRUE(item("ID_ORDEM_VENDA").isNull());
+        EXPECT_NE(item("QUANTIDADE_PRODUZIR").asFloat(), 77);
+        EXPECT_TRUE(f.editando()) << "the header back in edit";
+    });
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT id_ordem_venda FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 101"))
+                    .isNull());
+}
+
+// The allocation of an item: a new one adds its whole quantity, an edited one its change, one
+// moved to another sales order its whole quantity; the sales order is the order's before the
+// item's; none gives 0 and 0.
+TEST_F(ItemTest, AllocationOfANewAnEditedAndAMovedItem)
+{
+    const double alocado11 = scalar(QStringLiteral("SELECT pkg_ordem_venda.total_alocado(3, 3, 0)")).toDouble();
+    const double alocado1 = scalar(QStringLiteral("SELECT pkg_ordem_venda.total_alocado(1, 1, 0)")).toDouble();
+    ASSERT_GT(alocado11, 0);
+    altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        // Edited: its stored quantity gives way to the new one.
+        editaItem(111);
+        const double guardada = item("QUANTIDADE_PRODUZIR").asFloat();
+        item("QUANTIDADE_PRODUZIR").setValue(guardada + 100);
+        itens().AtualizaValoresItem();
+        EXPECT_DOUBLE_EQ(item("TOTAL_ALOCADO").asFloat(), alocado11 + 100);
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 6000 - alocado11 - 100);
+        // The item's own sales order gives way to its order's.
+        item("ID_ORDEM_VENDA").setValue(1);
+        itens().AtualizaValoresItem();
+        EXPECT_EQ(itens().vIdOrdemVenda.toInt(), 3);
+        EXPECT_DOUBLE_EQ(item("TOTAL_ALOCADO").asFloat(), alocado11 + guardada + 100) << "a changed sales order";
+        Q().cancel();
+        // New: all of it.
+        itens().sender_insert = QStringLiteral("b_addItem");
+        Q().append();
+        itens().sender_insert.clear();
+        item("SEQUENCIAL_PRODUTO").setValue(3);
+        item("CODIGO_PRODUTO").setValue(QStringLiteral("6003"));
+        item("QUANTIDADE_PRODUZIR").setValue(250);
+        itens().AtualizaValoresItem();
+        EXPECT_DOUBLE_EQ(item("TOTAL_ALOCADO").asFloat(), alocado11 + 250);
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 6000 - alocado11 - 250);
+        Q().cancel();
+    });
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        editaItem(101);
+        itens().AtualizaValoresItem();
+        EXPECT_EQ(item("TOTAL_ALOCADO").asFloat(), 0) << "no sales order";
+        EXPECT_EQ(item("SALDO_CONTRATO").asFloat(), 0);
+        // Moved to a sales order.
+        item("ID_ORDEM_VENDA").setValue(1);
+        item("QUANTIDADE_PRODUZIR").setValue(300);
+        itens().AtualizaValoresItem();
+        EXPECT_DOUBLE_EQ(item("TOTAL_ALOCADO").asFloat(), alocado1 + 300);
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 2000 - alocado1 - 300);
+        Q().cancel();
+    });
+}
+
+// With the sales order's company distributing its production, an item going beyond what is left
+// of the quota is told how much is scheduled and how much was left, and is stored.
+TEST_F(ItemTest, NegativeBalanceOfADistributedSalesOrderIsToldAndStored)
+{
+    admin().execScript(QStringLiteral(
+        "UPDATE olven_ven.parametro_exportacao SET distribui_producao_encomendada = 1 WHERE codigo_empresa = 1;"
+        "INSERT INTO olven_ven.item_distribuicao_producao (id_item_distribuicao_producao, id_ordem_venda, codigo_empresa, "
+        "sequencial_produto, quantidade) VALUES (1, 1, 1, 1, 3000)"));
+    const double alocado = scalar(QStringLiteral("SELECT pkg_ordem_venda.total_alocado(1, 1, 1)")).toDouble();
+    ASSERT_GT(alocado + 1000, 3000) << "other items took on most of the quota";
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        editaItem(101);
+        item("ID_ORDEM_VENDA").setValue(1);
+        item("QUANTIDADE_PRODUZIR").setValue(1000);
+        const QString programado = db::Field::formatNumber(alocado + 1000, QStringLiteral(",0.000"));
+        const QString aProgramar = db::Field::formatNumber(3000 - alocado, QStringLiteral(",0.000"));
+        dlg.expectMessage(ui::MsgType::Information,
+                          QStringLiteral("A quantidade a produzir ultrapassou a quantidade programada para esta Ordem de "
+                                         "Venda!\rProgramado: %1 A Programar: %2")
+                              .arg(programado, aProgramar));
+        EXPECT_NO_THROW(Q().post());
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 3000 - alocado - 1000);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_ordem_venda FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 101"))
+                  .toInt(),
+              1);
+}
+
+// A changed product resets the stored produced quantity with the item's save: a later check
+// refusing the change keeps it, the stored change clears it.
+TEST_F(ItemTest, AProductChangeResetsTheProducedQuantityOnlyWhenStored)
+{
+    admin().exec(QStringLiteral("UPDATE olven_pcp.item_tabela_pcp SET quantidade_produzida = 55 WHERE id_item_tabela_pcp = 101"));
+    const QString produzida =
+        QStringLiteral("SELECT coalesce(quantidade_produzida::text, '-') FROM olven_pcp.item_tabela_pcp "
+                       "WHERE id_item_tabela_pcp = 101");
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        itens().editorItemExibido = true;
+        editaItem(101);
+        item("SEQUENCIAL_PRODUTO").setValue(2);
+        item("CODIGO_PRODUTO").setValue(QStringLiteral("6002"));
+        item("PRIORIDADE_PRODUCAO").setValue(2);
+        item("ID_PROCESSO").clear();
+        dlg.expectMessage(ui::MsgType::Warning, kProcessoObrigatorio);
+        EXPECT_THROW(Q().post(), ui::Abort);
+        EXPECT_EQ(scalar(produzida).toString(), QStringLiteral("55.000")) << "refused after the product check";
+        item("ID_PROCESSO").setValue(3);
+        EXPECT_NO_THROW(Q().post());
+        itens().editorItemExibido = false;
+    });
+    EXPECT_EQ(scalar(produzida).toString(), QStringLiteral("-"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sequencial_produto FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 101"))
+                  .toInt(),
+              2);
+}
+
+// An item with a slaughter date and no traceability code gets one: the SIF, the slaughter date
+// and the slaughter lot of the order's raw material with the lowest id that has one, at least
+// two digits and never cut.
+TEST_F(ItemTest, TraceabilityCodeWithTheOrdersSlaughterLot)
+{
+    admin().execScript(QStringLiteral(
+        "INSERT INTO olven_pec.lote_abate (id_lote_abate, codigo_empresa, id_ordem_compra_gado, numero_lote, data_abate) "
+        "VALUES (907, 1, 1, 7, localtimestamp(0)), (923, 1, 1, 123, localtimestamp(0)), (930, 1, 1, 30, localtimestamp(0));"
+        "INSERT INTO olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, id_lote_abate) "
+        "VALUES (100, 10, 1, NULL), (109, 10, 1, 930);"));
+    const struct {
+        const char* lotes; // raw material 101's lot
+        const char* lote;  // in the code
+    } casos[] = {{"NULL", "30ØØ"}, {"907", "07ØØ"}, {"923", "123Ø"}};
+    for (const auto& c : casos) {
+        admin().exec(QStringLiteral("UPDATE olven_pcp.ordem_producao SET id_lote_abate = %1 WHERE id_ordem_producao = 101")
+                         .arg(QString::fromLatin1(c.lotes)));
+        altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+            editaItem(101);
+            item("RASTREABILIDADE").clear();
+            item("SIF").setValue(QStringLiteral("77"));
+            const QString esperado = QStringLiteral("0077") + item("DATA_ABATE").asDateTime().toString(QStringLiteral("ddMMyy"))
+                                     + QString::fromUtf8(c.lote);
+            EXPECT_NO_THROW(Q().post());
+            EXPECT_EQ(item("RASTREABILIDADE").asString(), esperado) << c.lotes;
+            EXPECT_EQ(itens().NumeroLoteAbateOrdem(10), QString::fromUtf8(c.lote).remove(QChar(0xD8))) << c.lotes;
+        });
+    }
+    altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe&) { EXPECT_EQ(itens().NumeroLoteAbateOrdem(999), QString()); });
+}
+
+// The release walk of the destination limits: every item with a sales order whose destination
+// limits lots per order, measured in kilograms and within its quantity.
+TEST_F(ItemTest, DestinationLimitsOfEveryItemOfTheOrder)
+{
+    altera(12, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        EXPECT_TRUE(f.validaDestinoOP(0)) << "800 kg against 1000";
+    });
+    const struct {
+        const char* muda;
+        QString texto;
+    } casos[] = {
+        {"tipo_unidade_medida = 'U'",
+         QStringLiteral("Para esse Destino da Ordem de Venda, é necessário informar a quantidade a produzir por KG")},
+        {"quantidade_produzir = 1200",
+         QStringLiteral("Atenção! A Quantidade a Produzir não pode ser maior que a quantidade do Destino da Ordem de Venda!")},
+    };
+    for (const auto& c : casos) {
+        admin().exec(QStringLiteral("UPDATE olven_pcp.item_tabela_pcp SET tipo_unidade_medida = 'P', quantidade_produzir = 800 "
+                                    "WHERE id_item_tabela_pcp = 121"));
+        admin().exec(QStringLiteral("UPDATE olven_pcp.item_tabela_pcp SET %1 WHERE id_item_tabela_pcp = 121")
+                         .arg(QString::fromLatin1(c.muda)));
+        altera(12, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+            itens().Q_ItemTabelaPCP->close();
+            dlg.expectMessage(ui::MsgType::Error, c.texto);
+            EXPECT_THROW(f.validaDestinoOP(0), ui::Abort) << c.muda;
+            EXPECT_TRUE(itens().Q_ItemTabelaPCP->active()) << "opened for the order";
+        });
+    }
+}
