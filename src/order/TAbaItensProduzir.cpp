@@ -2,6 +2,8 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/field.h"
 #include "platform/ui/controls.h"
@@ -344,6 +346,17 @@ SELECT L.NUMERO_LOTE FROM OLVEN_PCP.ORDEM_PRODUCAO OP
  ORDER BY OP.ID_ORDEM_PRODUCAO
  LIMIT 1)SQL";
 
+// The sales orders a grid item may take: not shipped, with the item's product; of the order's
+// company when the company parameters filter them.
+const char* const SQL_PESQUISA_ORDEM_VENDA = R"SQL(/*PRG# 7180*/
+SELECT OV.ID_ORDEM_VENDA "Código", OV.DESCRICAO "Descrição"
+  FROM OLVEN_VEN.ORDEM_VENDA OV
+ WHERE COALESCE(OV.SITUACAO_CONCLUSAO_EXPEDICAO, 0) = 0
+   AND (CAST(:codigo_empresa AS numeric) = 0 OR OV.CODIGO_EMPRESA = CAST(:codigo_empresa AS numeric))
+   AND EXISTS (SELECT 1 FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                WHERE V.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND V.SEQUENCIAL_PRODUTO = :sequencial_produto)
+)SQL";
+
 // The columns the item statements write, in the order the insert names them.
 const char* const kColunasGravadas[] = {
     "ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "ID_PARAMETRO_LOTE", "CODIGO_EMPRESA", "ID_IDIOMA", "ID_LAYOUT_EXP",
@@ -545,7 +558,12 @@ void TAbaItensProduzir::criaControles()
         m->addColumn(QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), col.largura);
     m->setColumnVisible(0, false);
     for (int col = 0; col < m->columnCount(); ++col)
-        m->setColumnReadOnly(col, m->column(col).fieldName != QLatin1String("QUANTIDADE_PRODUZIR"));
+        m->setColumnReadOnly(col, m->column(col).fieldName != QLatin1String("QUANTIDADE_PRODUZIR")
+                                      && m->column(col).fieldName != QLatin1String("ID_ORDEM_VENDA"));
+    // The sales-order cell: what is typed is validated into the item; its button (F3) searches.
+    const int ordemVenda = m->columnOfField(QStringLiteral("ID_ORDEM_VENDA"));
+    m->setValidate(ordemVenda, [this](const db::Variant& v) { cxGrid1DBBandedTableView1OrdemVendaValidate(v); });
+    m->setButtonClick(ordemVenda, [this] { cxGrid1DBBandedTableView1OrdemVendaButtonClick(); });
     for (int col = 9; col <= 12; ++col) m->setCheckBox(col, 1, 0);
     g->addBand(QStringLiteral("Item"), 1, 3);
     g->addBand(QStringLiteral("Ordem de Venda"), 4, 6);
@@ -1485,6 +1503,35 @@ void TAbaItensProduzir::Q_ItemTabelaPCPBeforePost()
                ui::MsgType::Warning);
     // 37. The limits of the sales order's slaughter destination.
     if (!ov.isNullOrEmpty() && numero(ov) != 0) f.validaDestinoOP(ov);
+}
+
+void TAbaItensProduzir::cxGrid1DBBandedTableView1OrdemVendaValidate(const db::Variant& valor)
+{
+    if (Q_ItemTabelaPCP->isEmpty()) return;
+    const State s = Q_ItemTabelaPCP->state();
+    if (s != State::Edit && s != State::Insert) Q_ItemTabelaPCP->edit();
+    db::Field& ordemVenda = item(QStringLiteral("ID_ORDEM_VENDA"));
+    if (valor.isNullOrEmpty())
+        ordemVenda.clear();
+    else
+        ordemVenda.setValue(valor);
+    AtualizaValoresItem();
+}
+
+void TAbaItensProduzir::cxGrid1DBBandedTableView1OrdemVendaButtonClick()
+{
+    // The order's own sales order holds for all its items.
+    if (numero(ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0 || Q_ItemTabelaPCP->isEmpty()) return;
+    db::Variant escolhida;
+    F_PesquisaGlobal5->Open(QString::fromUtf8(SQL_PESQUISA_ORDEM_VENDA), 1, escolhida, QStringLiteral("Código"),
+                            pgWordSearch, 3, 2,
+                            {{QStringLiteral("codigo_empresa"), Q_ItemTabelaPCP->paramByName(QStringLiteral("codigo_empresa")).value()},
+                             {QStringLiteral("sequencial_produto"), item(QStringLiteral("SEQUENCIAL_PRODUTO")).value()}});
+    if (escolhida.isNull()) return;
+    const State s = Q_ItemTabelaPCP->state();
+    if (s != State::Edit && s != State::Insert) Q_ItemTabelaPCP->edit();
+    item(QStringLiteral("ID_ORDEM_VENDA")).setValue(escolhida);
+    AtualizaValoresItem();
 }
 
 // ---- events of the item set ------------------------------------------------------------------------------

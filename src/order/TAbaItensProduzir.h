@@ -112,6 +112,12 @@ public:
     // at least two digits ("07"), never cut; empty when none has one.
     QString NumeroLoteAbateOrdem(const db::Variant& idTabelaPcp);
 
+    // The grid's sales-order cell: a typed value is written into the item (empty clears it);
+    // the button (F3) searches the sales orders of the item's product, only when the order has
+    // none of its own. Both put the item in edit and recompute its allocation.
+    void cxGrid1DBBandedTableView1OrdemVendaValidate(const db::Variant& valor);
+    void cxGrid1DBBandedTableView1OrdemVendaButtonClick();
+
     // The order shown by the editor runs in production control: its start/stop history has a
     // running row (situation A, started, not ended). Only answers; the caller tells the user.
     bool OrdemAtivaControleProducao();

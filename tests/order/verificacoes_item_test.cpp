@@ -8,12 +8,15 @@
 #include "order/order_fixture.h"
 
 #include "data/TF_Erro.h"
+#include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "order/TAbaItensProduzir.h"
+#include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <functional>
 
 using namespace pcp;
@@ -639,4 +642,56 @@ TEST_F(ItemTest, DestinationLimitsOfEveryItemOfTheOrder)
             EXPECT_TRUE(itens().Q_ItemTabelaPCP->active()) << "opened for the order";
         });
     }
+}
+
+// The grid's sales-order cell: a typed sales order goes into the item, an empty one clears it,
+// each time with the item's allocation; its search (F3) offers the sales orders not yet shipped
+// that have the item's product, only while the order has none of its own.
+TEST_F(ItemTest, SalesOrderCellOfTheGrid)
+{
+    admin().exec(QStringLiteral("INSERT INTO olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, "
+                                "sequencial_produto, quantidade) VALUES (90, 3, 1, 10)"));
+    const double alocado = scalar(QStringLiteral("SELECT pkg_ordem_venda.total_alocado(1, 1, 0)")).toDouble();
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        ui::GridView* g = itens().cxGrid1DBBandedTableView1;
+        db::QueryModel* m = g->model();
+        const int coluna = m->columnOfField(QStringLiteral("ID_ORDEM_VENDA"));
+        const int linha = Q().findRow(QStringLiteral("ID_ITEM_TABELA_PCP"), {db::Variant(101)});
+        ASSERT_TRUE(m->setData(m->index(linha, coluna), QStringLiteral("1")));
+        EXPECT_EQ(Q().state(), db::Query::State::Edit);
+        EXPECT_EQ(item("ID_ORDEM_VENDA").asInteger(), 1);
+        const double quantidade = item("QUANTIDADE_PRODUZIR").asFloat();
+        EXPECT_DOUBLE_EQ(item("TOTAL_ALOCADO").asFloat(), alocado + quantidade);
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 2000 - alocado - quantidade);
+        ASSERT_TRUE(m->setData(m->index(linha, coluna), QString()));
+        EXPECT_TRUE(item("ID_ORDEM_VENDA").isNull());
+        EXPECT_EQ(item("TOTAL_ALOCADO").asFloat(), 0);
+        EXPECT_EQ(item("SALDO_CONTRATO").asFloat(), 0);
+        Q().cancel();
+
+        g->setFocusedColumn(coluna);
+        g->view()->setFocus();
+        QStringList oferecidas;
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            for (int r = 0; r < s.Query->rowCount(); ++r)
+                oferecidas << db::Field::plainText(s.Query->valueAt(r, s.Query->fieldIndex(QStringLiteral("Código"))));
+            s.Query->locate(QStringLiteral("Código"), db::Variant(3));
+            s.B_OK->click();
+        });
+        QTest::keyClick(g->view(), Qt::Key_F3);
+        EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("1"), QStringLiteral("3")})) << "sales order 4 was shipped";
+        EXPECT_EQ(Q().state(), db::Query::State::Edit);
+        EXPECT_EQ(item("ID_ORDEM_VENDA").asInteger(), 3);
+        EXPECT_DOUBLE_EQ(item("SALDO_CONTRATO").asFloat(), 10 - quantidade);
+        Q().cancel();
+    });
+    // An order with a sales order of its own offers no search.
+    altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        ui::GridView* g = itens().cxGrid1DBBandedTableView1;
+        g->setFocusedColumn(g->model()->columnOfField(QStringLiteral("ID_ORDEM_VENDA")));
+        g->view()->setFocus();
+        QTest::keyClick(g->view(), Qt::Key_F3);
+        EXPECT_EQ(Q().state(), db::Query::State::Browse);
+    });
 }
