@@ -274,7 +274,8 @@ SELECT OV.ID_ORDEM_VENDA, COALESCE(OV.PRE_PAGAMENTO, 'P') PRE_PAGAMENTO,
 // being stored with its new values instead of its stored ones), the unit value, the payment
 // form's percentage and the advance rounded to cents, with the total over the products. Items
 // are found as pkg_ordem_venda.total_alocado finds them: naming the sales order, or taking their
-// order's.
+// order's. A payment form without an advance asks nothing whatever the quantities: they are not
+// read then (a large contract is served by thousands of items).
 const char* const SQL_VALIDA_VALOR_ADIANTAMENTO = R"SQL(/*prg #7313*/
 SELECT V.SEQUENCIAL_PRODUTO, Q.QUANTIDADE, V.VALOR_UNITARIO, F.PERCENTUAL_ADIANTAMENTO,
        ROUND(Q.QUANTIDADE * COALESCE(V.VALOR_UNITARIO, 0) * COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) / 100, 2)
@@ -293,6 +294,7 @@ SELECT V.SEQUENCIAL_PRODUTO, Q.QUANTIDADE, V.VALOR_UNITARIO, F.PERCENTUAL_ADIANT
            JOIN OLVEN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP
           WHERE I.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND I.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
             AND T.SITUACAO <> 'X' AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)
+            AND COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) > 0
          UNION ALL
          SELECT CASE WHEN I.SITUACAO = 'f' THEN I.QUANTIDADE_PRODUZIDA ELSE I.QUANTIDADE_PRODUZIR END
            FROM OLVEN_PCP.TABELA_PCP T
@@ -300,6 +302,7 @@ SELECT V.SEQUENCIAL_PRODUTO, Q.QUANTIDADE, V.VALOR_UNITARIO, F.PERCENTUAL_ADIANT
           WHERE T.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND T.SITUACAO <> 'X'
             AND I.ID_ORDEM_VENDA IS NULL AND I.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
             AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)
+            AND COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) > 0
          UNION ALL
          SELECT CASE WHEN CAST(:situacao AS varchar(1)) = 'f' THEN CAST(:quantidade_produzida AS numeric)
                      ELSE CAST(:quantidade_produzir AS numeric) END
