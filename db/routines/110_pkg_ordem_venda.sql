@@ -1,4 +1,5 @@
--- Package PKG_ORDEM_VENDA: what production has taken on for the sales orders.
+-- Package PKG_ORDEM_VENDA: what production has taken on for the sales orders, and whether a
+-- sales order asks an advance payment before production serves it.
 --
 -- An item of a production order (olven_pcp.item_tabela_pcp) serves the sales order it names
 -- itself (id_ordem_venda) or, when it names none, the one of its order (tabela_pcp.id_ordem_venda).
@@ -42,3 +43,18 @@ BEGIN
 
   RETURN coalesce(v_proprio, 0) + coalesce(v_da_ordem, 0);
 END $$;
+
+-- Prepayment check of a sales order before production serves it: 1 when the prepayment is tied
+-- to production (PRE_PAGAMENTO P, or not set, which counts as P) and its export payment form
+-- asks an advance (PERCENTUAL_ADIANTAMENTO above 0); else 0 (prepayment at billing, no payment
+-- form, no advance, or no such sales order).
+CREATE OR REPLACE FUNCTION pkg_ordem_venda.valida_pre_pagto_faturamento(p_id_ordem_venda numeric)
+RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(max(CASE WHEN coalesce(ov.pre_pagamento, 'P') = 'P' AND f.percentual_adiantamento > 0
+                           THEN 1 ELSE 0 END), 0)
+    FROM olven_ven.ordem_venda ov
+    LEFT JOIN olven_ven.forma_pagamento_exportacao f
+           ON f.id_forma_pagamento_exportacao = ov.id_forma_pagamento_exportacao
+   WHERE ov.id_ordem_venda = p_id_ordem_venda
+$$;

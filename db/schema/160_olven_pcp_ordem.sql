@@ -176,6 +176,9 @@ CREATE INDEX IF NOT EXISTS item_tabela_pcp_ordem_venda_idx ON olven_pcp.item_tab
   WHERE id_ordem_venda IS NOT NULL;
 CREATE INDEX IF NOT EXISTS item_tabela_pcp_ov_da_ordem_idx ON olven_pcp.item_tabela_pcp (id_tabela_pcp, sequencial_produto)
   WHERE id_ordem_venda IS NULL;
+-- The items under a counter-mark item (what they are to produce may not exceed its quantity).
+CREATE INDEX IF NOT EXISTS item_tabela_pcp_contra_marca_idx ON olven_pcp.item_tabela_pcp (id_ov_contra_marca_item)
+  WHERE id_ov_contra_marca_item IS NOT NULL;
 
 -- Raw materials, lots and origins that feed an order.
 CREATE TABLE IF NOT EXISTS olven_pcp.ordem_producao (

@@ -276,11 +276,14 @@ VALUES
    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 10, 0, 0, NULL)
 ON CONFLICT (id_linha_producao) DO NOTHING;
 
--- Steps of the lines (sequence, process, entry and exit weighing A automatic / M manual).
+-- Steps of the lines (sequence, process, entry and exit weighing A automatic / M manual). A
+-- product made at a step that follows, in its group, one weighing its exit automatically comes
+-- from exactly one raw material of its technical sheet: deboning cuts come from the whole
+-- carcass, so no deboning step before their packaging weighs its exit automatically.
 INSERT INTO olven_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, sequencia, id_processo,
   pesagem_entrada, pesagem_saida, imprimir_etiqueta, agrupar, codigo_almoxarifado) VALUES
   (101, 1, 1, 1, 'A', 'M', 0, 1, 3),
-  (102, 1, 2, 2, 'M', 'A', 1, 1, 3),
+  (102, 1, 2, 2, 'M', 'M', 1, 1, 3),
   (103, 1, 3, 3, 'A', 'A', 1, 1, 1),
   (104, 1, 4, 4, 'M', 'A', 1, 2, 1),
   (201, 2, 1, 12, 'A', 'A', 0, 1, 5),
@@ -604,8 +607,10 @@ INSERT INTO olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, seq
   (5, 3, 3, 6000, 'P', 9.80, 1, NULL), (6, 3, 11, 4000, 'P', 3.10, NULL, NULL),
   (7, 4, 1, 500, 'P', 68.00, NULL, NULL)
 ON CONFLICT DO NOTHING;
+-- Advances paid: 30% of what the UE order's production is worth, and 30% of the whole Chinese
+-- contract.
 INSERT INTO olven_fin.ordem_pagamento_item (id_ordem_pagamento_item, id_ordem_venda, tipo, total_valor_vinculado) VALUES
-  (1, 2, 'A', 3408.00)
+  (1, 2, 'A', 3408.00), (2, 3, 'A', 21360.00)
 ON CONFLICT DO NOTHING;
 INSERT INTO olven_ven.ordem_venda_contra_marca (id_ordem_venda_contra_marca, id_ordem_venda, contra_marca) VALUES
   (1, 3, 'GM-SHANGHAI-01'), (2, 3, 'GM-QINGDAO-02')

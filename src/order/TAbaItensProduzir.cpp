@@ -2,6 +2,8 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TImpressaoEtiqueta.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 namespace pcp {
@@ -205,6 +208,170 @@ SELECT P.CODIGO_PRODUTO, P.DESCRICAO,
                   AND ANT.SEQUENCIA < LP.SEQUENCIA AND ANT.PESAGEM_SAIDA = 'A'
                 WHERE LP.ID_LINHA_PRODUCAO = :id_linha_producao AND LP.ID_PROCESSO = :id_processo))SQL";
 
+// ---- what the checks before an item is stored read --------------------------------------------------
+
+// The product of the item by its code: what the checks read of it, its material's latest
+// blocking (BLOQUEADO 1 when that row blocks) and whether its line is an export line.
+const char* const SQL_PRODUTO_ITEM = R"SQL(/*PRG# 7174*/
+SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.FORMA_MOVIMENTACAO, P.MOVIMENTACAO_PRODUCAO,
+       COALESCE(P.RENDIMENTO_PADRAO, 0) RENDIMENTO_PADRAO, COALESCE(L.PRODUTO_EXPORTACAO, 0) PRODUTO_EXPORTACAO,
+       CASE WHEN (SELECT H.TIPO FROM OLVEN_MAT.HISTORICO_BLOQUEIO_MATERIAL H
+                   WHERE H.CODIGO_MATERIAL = P.CODIGO_MATERIAL
+                   ORDER BY H.ID_HISTORICO_BLOQUEIO_MATERIAL DESC LIMIT 1) = 'B' THEN 1 ELSE 0 END BLOQUEADO
+  FROM OLVEN_VEN.PRODUTO P
+  LEFT JOIN OLVEN_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA
+ WHERE P.CODIGO_PRODUTO = :codigo_produto)SQL";
+
+// Another item of the order making the product with the same production priority.
+const char* const SQL_PRIORIDADE = R"SQL(/*PRG# 7174*/
+SELECT 1 FROM OLVEN_PCP.ITEM_TABELA_PCP
+ WHERE ID_TABELA_PCP = :id_tabela_pcp AND SEQUENCIAL_PRODUTO = :sequencial_produto
+   AND PRIORIDADE_PRODUCAO = :prioridade_producao
+   AND ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)
+ LIMIT 1)SQL";
+
+// A blocked address: one in situation B whose latest blocking history row blocks, with the
+// reason of that row.
+const char* const SQL_ENDERECO_BLOQUEADO = R"SQL(/*PRG# 7174*/
+SELECT M.DESCRICAO
+  FROM OLVEN_MAT.ENDERECO_ALMOXARIFADO E
+  JOIN LATERAL (SELECT H.TIPO, H.ID_MOTIVO_BLOQUEIO_ENDERECO FROM OLVEN_MAT.HISTORICO_BLOQUEIO_ENDERECO H
+                 WHERE H.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO
+                 ORDER BY H.ID_HISTORICO_BLOQUEIO_ENDERECO DESC LIMIT 1) H ON H.TIPO = 'B'
+  LEFT JOIN OLVEN_MAT.MOTIVO_BLOQUEIO_ENDERECO M ON M.ID_MOTIVO_BLOQUEIO_ENDERECO = H.ID_MOTIVO_BLOQUEIO_ENDERECO
+ WHERE E.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado AND E.SITUACAO = 'B')SQL";
+
+// The label language and whether the product takes it (its production language or its label
+// language).
+const char* const SQL_IDIOMA_PRODUTO = R"SQL(/*PRG# 7174*/
+SELECT (SELECT IDI.DESCRICAO FROM OLVEN_PCP.IDIOMA IDI WHERE IDI.ID_IDIOMA = :id_idioma) DESCRICAO,
+       CASE WHEN EXISTS (SELECT 1 FROM OLVEN_VEN.PRODUTO_PCP PP
+                          WHERE PP.SEQUENCIAL_PRODUTO = :sequencial_produto AND PP.ID_IDIOMA = :id_idioma)
+              OR EXISTS (SELECT 1 FROM OLVEN_VEN.PRODUTO P
+                          WHERE P.SEQUENCIAL_PRODUTO = :sequencial_produto AND P.ID_IDIOMA_ETIQUETA = :id_idioma)
+            THEN 1 ELSE 0 END PERMITIDO)SQL";
+
+// The item's sales order: shipped, and whether it has the product among its items.
+const char* const SQL_ORDEM_VENDA_PRODUTO = R"SQL(/*PRG# 7174*/
+SELECT COALESCE(OV.SITUACAO_CONCLUSAO_EXPEDICAO, 0) SITUACAO_CONCLUSAO_EXPEDICAO,
+       CASE WHEN EXISTS (SELECT 1 FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                          WHERE V.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND V.SEQUENCIAL_PRODUTO = :sequencial_produto)
+            THEN 1 ELSE 0 END TEM_PRODUTO
+  FROM OLVEN_VEN.ORDEM_VENDA OV
+ WHERE OV.ID_ORDEM_VENDA = :id_ordem_venda)SQL";
+
+// How a process of a line weighs what enters it.
+const char* const SQL_PESAGEM_ENTRADA = R"SQL(/*PRG# 7174*/
+SELECT PESAGEM_ENTRADA FROM OLVEN_PCP.LINHA_PRODUCAO_PROCESSO
+ WHERE ID_LINHA_PRODUCAO = :id_linha_producao AND ID_PROCESSO = :id_processo)SQL";
+
+// The production quota of a sales-order product for a producing company.
+const char* const SQL_DISTRIBUICAO = R"SQL(/*PRG# 7174*/
+SELECT QUANTIDADE FROM OLVEN_VEN.ITEM_DISTRIBUICAO_PRODUCAO
+ WHERE ID_ORDEM_VENDA = :id_ordem_venda AND CODIGO_EMPRESA = :codigo_empresa
+   AND SEQUENCIAL_PRODUTO = :sequencial_produto)SQL";
+
+// A sales order's prepayment (not set counts as P), whether it asks an advance before production,
+// and the kinds of its payment items (one row with none when it has none).
+const char* const SQL_VALIDA_FORMA_PGTO = R"SQL(/*PRG# 7174*/
+SELECT OV.ID_ORDEM_VENDA, COALESCE(OV.PRE_PAGAMENTO, 'P') PRE_PAGAMENTO,
+       PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO(OV.ID_ORDEM_VENDA) VALIDA_PRE_PAGTO,
+       OPI.TIPO TIPO_ORDEM_PAGAMENTO
+  FROM OLVEN_VEN.ORDEM_VENDA OV
+  LEFT JOIN OLVEN_FIN.ORDEM_PAGAMENTO_ITEM OPI ON OPI.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA
+ WHERE OV.ID_ORDEM_VENDA = :id_ordem_venda)SQL";
+
+// The advance a sales order asks, per product: the quantity production took on for it (an
+// item's produced quantity when its situation is 'f', else its quantity to produce; the item
+// being stored with its new values instead of its stored ones), the unit value, the payment
+// form's percentage and the advance rounded to cents, with the total over the products. Items
+// are found as pkg_ordem_venda.total_alocado finds them: naming the sales order, or taking their
+// order's. A payment form without an advance asks nothing whatever the quantities: they are not
+// read then (a large contract is served by thousands of items).
+const char* const SQL_VALIDA_VALOR_ADIANTAMENTO = R"SQL(/*prg #7313*/
+SELECT V.SEQUENCIAL_PRODUTO, Q.QUANTIDADE, V.VALOR_UNITARIO, F.PERCENTUAL_ADIANTAMENTO,
+       ROUND(Q.QUANTIDADE * COALESCE(V.VALOR_UNITARIO, 0) * COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) / 100, 2)
+         VALOR_ADIANTAMENTO_ITEM,
+       SUM(ROUND(Q.QUANTIDADE * COALESCE(V.VALOR_UNITARIO, 0) * COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) / 100, 2))
+         OVER () TOTAL_ADIANTAMENTO
+  FROM OLVEN_VEN.ORDEM_VENDA OV
+  JOIN (SELECT VI.SEQUENCIAL_PRODUTO, MAX(VI.VALOR_UNITARIO) VALOR_UNITARIO FROM OLVEN_VEN.ORDEM_VENDA_ITEM VI
+         WHERE VI.ID_ORDEM_VENDA = :id_ordem_venda GROUP BY VI.SEQUENCIAL_PRODUTO) V ON true
+  LEFT JOIN OLVEN_VEN.FORMA_PAGAMENTO_EXPORTACAO F
+         ON F.ID_FORMA_PAGAMENTO_EXPORTACAO = OV.ID_FORMA_PAGAMENTO_EXPORTACAO
+ CROSS JOIN LATERAL (
+       SELECT COALESCE(SUM(X.QUANTIDADE), 0) QUANTIDADE FROM (
+         SELECT CASE WHEN I.SITUACAO = 'f' THEN I.QUANTIDADE_PRODUZIDA ELSE I.QUANTIDADE_PRODUZIR END QUANTIDADE
+           FROM OLVEN_PCP.ITEM_TABELA_PCP I
+           JOIN OLVEN_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP
+          WHERE I.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND I.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
+            AND T.SITUACAO <> 'X' AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)
+            AND COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) > 0
+         UNION ALL
+         SELECT CASE WHEN I.SITUACAO = 'f' THEN I.QUANTIDADE_PRODUZIDA ELSE I.QUANTIDADE_PRODUZIR END
+           FROM OLVEN_PCP.TABELA_PCP T
+           JOIN OLVEN_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP
+          WHERE T.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND T.SITUACAO <> 'X'
+            AND I.ID_ORDEM_VENDA IS NULL AND I.SEQUENCIAL_PRODUTO = V.SEQUENCIAL_PRODUTO
+            AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)
+            AND COALESCE(F.PERCENTUAL_ADIANTAMENTO, 0) > 0
+         UNION ALL
+         SELECT CASE WHEN CAST(:situacao AS varchar(1)) = 'f' THEN CAST(:quantidade_produzida AS numeric)
+                     ELSE CAST(:quantidade_produzir AS numeric) END
+          WHERE V.SEQUENCIAL_PRODUTO = CAST(:sequencial_produto AS numeric)) X) Q
+ WHERE OV.ID_ORDEM_VENDA = :id_ordem_venda
+ ORDER BY V.SEQUENCIAL_PRODUTO)SQL";
+
+// The advance paid for a sales order: its payment items of type A.
+const char* const SQL_VALIDA_VALOR_AD_PAGO = R"SQL(/*PRG# 7174*/
+SELECT SUM(TOTAL_VALOR_VINCULADO) TOTAL_VALOR_VINCULADO FROM OLVEN_FIN.ORDEM_PAGAMENTO_ITEM
+ WHERE ID_ORDEM_VENDA = :id_ordem_venda AND TIPO = 'A')SQL";
+
+// A counter-mark item: its quantity, sales order and product, and what the other items using it
+// are to produce.
+const char* const SQL_CONTRA_MARCA = R"SQL(/*PRG# 7174*/
+SELECT CMI.QUANTIDADE, CM.ID_ORDEM_VENDA, OVI.SEQUENCIAL_PRODUTO,
+       (SELECT COALESCE(SUM(I.QUANTIDADE_PRODUZIR), 0) FROM OLVEN_PCP.ITEM_TABELA_PCP I
+         WHERE I.ID_OV_CONTRA_MARCA_ITEM = CMI.ID_OV_CONTRA_MARCA_ITEM
+           AND I.ID_ITEM_TABELA_PCP IS DISTINCT FROM CAST(:id_item_tabela_pcp AS numeric)) QUANTIDADE_OUTROS
+  FROM OLVEN_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM CMI
+  JOIN OLVEN_VEN.ORDEM_VENDA_CONTRA_MARCA CM ON CM.ID_ORDEM_VENDA_CONTRA_MARCA = CMI.ID_ORDEM_VENDA_CONTRA_MARCA
+  JOIN OLVEN_VEN.ORDEM_VENDA_ITEM OVI ON OVI.ID_ORDEM_VENDA_ITEM = CMI.ID_ORDEM_VENDA_ITEM
+ WHERE CMI.ID_OV_CONTRA_MARCA_ITEM = :id_ov_contra_marca_item)SQL";
+
+// What production took on for a sales order and product (AtualizaValoresItem) and what it is to
+// take on: the company's quota with distribution, else the sales order's quantity.
+const char* const SQL_VALORES_ITEM = R"SQL(/*PRG# 7174*/
+SELECT PKG_ORDEM_VENDA.TOTAL_ALOCADO(CAST(:id_ordem_venda AS numeric), P.SEQUENCIAL_PRODUTO,
+                                     CAST(:codigo_empresa AS numeric)) ALOCADO,
+       CASE WHEN CAST(:distribui AS numeric) = 1
+            THEN (SELECT SUM(D.QUANTIDADE) FROM OLVEN_VEN.ITEM_DISTRIBUICAO_PRODUCAO D
+                   WHERE D.ID_ORDEM_VENDA = :id_ordem_venda AND D.CODIGO_EMPRESA = :codigo_empresa
+                     AND D.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)
+            ELSE (SELECT SUM(V.QUANTIDADE) FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                   WHERE V.ID_ORDEM_VENDA = :id_ordem_venda AND V.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) END ALOCAR
+  FROM OLVEN_VEN.PRODUTO P
+ WHERE P.CODIGO_PRODUTO = :codigo_produto)SQL";
+
+// The slaughter lot of the order's raw material with the lowest id that has one.
+const char* const SQL_NUMERO_LOTE_ABATE = R"SQL(/*PRG# 7174*/
+SELECT L.NUMERO_LOTE FROM OLVEN_PCP.ORDEM_PRODUCAO OP
+  JOIN OLVEN_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = OP.ID_LOTE_ABATE
+ WHERE OP.ID_TABELA_PCP = :id_tabela_pcp
+ ORDER BY OP.ID_ORDEM_PRODUCAO
+ LIMIT 1)SQL";
+
+// The sales orders a grid item may take: not shipped, with the item's product; of the order's
+// company when the company parameters filter them.
+const char* const SQL_PESQUISA_ORDEM_VENDA = R"SQL(/*PRG# 7180*/
+SELECT OV.ID_ORDEM_VENDA "Código", OV.DESCRICAO "Descrição"
+  FROM OLVEN_VEN.ORDEM_VENDA OV
+ WHERE COALESCE(OV.SITUACAO_CONCLUSAO_EXPEDICAO, 0) = 0
+   AND (CAST(:codigo_empresa AS numeric) = 0 OR OV.CODIGO_EMPRESA = CAST(:codigo_empresa AS numeric))
+   AND EXISTS (SELECT 1 FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                WHERE V.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA AND V.SEQUENCIAL_PRODUTO = :sequencial_produto)
+)SQL";
+
 // The columns the item statements write, in the order the insert names them.
 const char* const kColunasGravadas[] = {
     "ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "ID_PARAMETRO_LOTE", "CODIGO_EMPRESA", "ID_IDIOMA", "ID_LAYOUT_EXP",
@@ -267,6 +434,18 @@ double numero(const db::Variant& v)
     return v.isNullOrEmpty() ? 0 : v.toDouble();
 }
 
+// A quantity in a message, in the module's number format.
+QString quantidadeTexto(const db::Variant& v)
+{
+    return db::Field::formatNumber(numero(v), QStringLiteral(",0.000"));
+}
+
+// Three decimals, halves to the even neighbour.
+double arredonda3(double v)
+{
+    return std::nearbyint(v * 1000) / 1000;
+}
+
 ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
                         const QString& hint = {})
 {
@@ -314,6 +493,7 @@ void TAbaItensProduzir::criaDados()
     Q_ItemTabelaPCP->beforeInsert = [this](db::Query&) { Q_ItemTabelaPCPBeforeInsert(); };
     Q_ItemTabelaPCP->afterInsert = [this](db::Query&) { Q_ItemTabelaPCPAfterInsert(); };
     Q_ItemTabelaPCP->beforeEdit = [this](db::Query&) { Q_ItemTabelaPCPBeforeEdit(); };
+    Q_ItemTabelaPCP->beforePost = [this](db::Query&) { Q_ItemTabelaPCPBeforePost(); };
     Q_ItemTabelaPCP->afterPost = [this](db::Query&) { Q_ItemTabelaPCPAfterPost(); };
     Q_ItemTabelaPCP->afterDelete = [this](db::Query&) { Q_ItemTabelaPCPAfterDelete(); };
 
@@ -326,6 +506,9 @@ void TAbaItensProduzir::criaDados()
     Q_Verifica_Item = consulta(QStringLiteral("Q_Verifica_Item"), SQL_VERIFICA_ITEM);
     Q_Lote = consulta(QStringLiteral("Q_Lote"), SQL_LOTE);
     Q_qtdProduzida = consulta(QStringLiteral("Q_qtdProduzida"), SQL_QTD_PRODUZIDA);
+    Q_ValidaFormaPgtoOvDestino = consulta(QStringLiteral("Q_ValidaFormaPgtoOvDestino"), SQL_VALIDA_FORMA_PGTO);
+    Q_ValidaValorAdiantamento = consulta(QStringLiteral("Q_ValidaValorAdiantamento"), SQL_VALIDA_VALOR_ADIANTAMENTO);
+    Q_ValidaValorAdPago = consulta(QStringLiteral("Q_ValidaValorAdPago"), SQL_VALIDA_VALOR_AD_PAGO);
 }
 
 void TAbaItensProduzir::criaControles()
@@ -390,7 +573,12 @@ void TAbaItensProduzir::criaControles()
         m->addColumn(QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), col.largura);
     m->setColumnVisible(0, false);
     for (int col = 0; col < m->columnCount(); ++col)
-        m->setColumnReadOnly(col, m->column(col).fieldName != QLatin1String("QUANTIDADE_PRODUZIR"));
+        m->setColumnReadOnly(col, m->column(col).fieldName != QLatin1String("QUANTIDADE_PRODUZIR")
+                                      && m->column(col).fieldName != QLatin1String("ID_ORDEM_VENDA"));
+    // The sales-order cell: what is typed is validated into the item; its button (F3) searches.
+    const int ordemVenda = m->columnOfField(QStringLiteral("ID_ORDEM_VENDA"));
+    m->setValidate(ordemVenda, [this](const db::Variant& v) { cxGrid1DBBandedTableView1OrdemVendaValidate(v); });
+    m->setButtonClick(ordemVenda, [this] { cxGrid1DBBandedTableView1OrdemVendaButtonClick(); });
     for (int col = 9; col <= 12; ++col) m->setCheckBox(col, 1, 0);
     g->addBand(QStringLiteral("Item"), 1, 3);
     g->addBand(QStringLiteral("Ordem de Venda"), 4, 6);
@@ -549,6 +737,234 @@ void TAbaItensProduzir::traduz()
                {" possui mais de um item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
                 " posee más de un ítem configurado como \"Materia Prima\" en la Ficha Técnica. Por favor verifique.",
                 " has more than one item set up as \"Raw Material\" in the Technical Sheet. Please check."});
+    tr->string(QStringLiteral("Advertencia"), {".:: Advertência ::.", ".:: Advertencia ::.", ".:: Warning ::."});
+    tr->string(QStringLiteral("ContraMarcaObrigatoria"),
+               {"ATENÇÃO!  É necessário informar a Contra Marca. Por favor verifique.",
+                "¡ATENCIÓN!  Es necesario informar la Contramarca. Por favor verifique.",
+                "ATTENTION!  The Counter Mark is required. Please check."});
+    tr->string(QStringLiteral("PrioridadeObrigatoria"),
+               {"ATENÇÃO!  É necessário informar a prioridade de produção. Por favor verifique.",
+                "¡ATENCIÓN!  Es necesario informar la prioridad de producción. Por favor verifique.",
+                "ATTENTION!  The production priority is required. Please check."});
+    tr->string(QStringLiteral("PrioridadeRepetida"),
+               {"ATENÇÃO! Já existe um produto \"%1\" com a prioridade \"%2\" cadastrado para está ordem de produção. "
+                "Por favor verifique.",
+                "¡ATENCIÓN! Ya existe un producto \"%1\" con la prioridad \"%2\" registrado para esta orden de producción. "
+                "Por favor verifique.",
+                "ATTENTION! A product \"%1\" with the priority \"%2\" is already registered for this production order. "
+                "Please check."});
+    tr->string(QStringLiteral("QtdMinimaPecas"),
+               {"Atenção! Quantidade mínima peças não informada na Aba Parâmetros Adicionais",
+                "¡Atención! Cantidad mínima de piezas no informada en la Pestaña Parámetros Adicionales",
+                "Attention! Minimum pieces not given on the Additional Parameters tab"});
+    tr->string(QStringLiteral("QtdMaximaPecas"),
+               {"Atenção! Quantidade máxima peças não informada na Aba Parâmetros Adicionais",
+                "¡Atención! Cantidad máxima de piezas no informada en la Pestaña Parámetros Adicionales",
+                "Attention! Maximum pieces not given on the Additional Parameters tab"});
+    tr->string(QStringLiteral("LimitePesoMinimo"),
+               {"Atenção! Limite Peso Mínimo não informado na Aba Parâmetros Adicionais.",
+                "¡Atención! Límite de Peso Mínimo no informado en la Pestaña Parámetros Adicionales.",
+                "Attention! Minimum Weight Limit not given on the Additional Parameters tab."});
+    tr->string(QStringLiteral("LimitePesoMaximo"),
+               {"Atenção! Limite Peso Máximo não informado na Aba Parâmetros Adicionais.",
+                "¡Atención! Límite de Peso Máximo no informado en la Pestaña Parámetros Adicionales.",
+                "Attention! Maximum Weight Limit not given on the Additional Parameters tab."});
+    tr->string(QStringLiteral("DataEtiquetaAbate"),
+               {"Atenção! Data Etiqueta inválida! A Data deve ser igual ou maior que a Data de Abate.",
+                "¡Atención! ¡Fecha Etiqueta inválida! La Fecha debe ser igual o mayor que la Fecha de Faena.",
+                "Attention! Invalid Label Date! The Date must be on or after the Slaughter Date."});
+    tr->string(QStringLiteral("DataProducaoAbate"),
+               {"Atenção! Data de Produção inválida! A Data deve ser igual ou maior que a Data de Abate.",
+                "¡Atención! ¡Fecha de Producción inválida! La Fecha debe ser igual o mayor que la Fecha de Faena.",
+                "Attention! Invalid Production Date! The Date must be on or after the Slaughter Date."});
+    tr->string(QStringLiteral("PalletLoteAbate"),
+               {"Atenção! Não é possível utilizar impressão de etiqueta Pallet em uma Linha de Produção com o Controle de "
+                "Lote Abate ativo!",
+                "¡Atención! ¡No es posible utilizar impresión de etiqueta Pallet en una Línea de Producción con el Control "
+                "de Lote de Faena activo!",
+                "Attention! Pallet labels cannot be printed on a Production Line with Slaughter Lot Control on!"});
+    tr->string(QStringLiteral("PalletQuantidade"),
+               {"Atenção! Foi marcado para gerar Etiqueta Pallet porém não foi informado a quantidade de produção!",
+                "¡Atención! ¡Se marcó generar Etiqueta Pallet pero no se informó la cantidad de producción!",
+                "Attention! Pallet Labels were ticked but the production quantity was not given!"});
+    tr->string(QStringLiteral("EnderecoNaoInformado"),
+               {"Atenção! Foi marcado para Endereçar Automaticamente porém não foi informado o Endereço!",
+                "¡Atención! ¡Se marcó Direccionar Automáticamente pero no se informó la Dirección!",
+                "Attention! Automatic Addressing was ticked but the Address was not given!"});
+    tr->string(QStringLiteral("EnderecarNaoMarcado"),
+               {"Atenção! Foi informado o Endereço porém não foi marcado para Endereçar Automaticamente!",
+                "¡Atención! ¡Se informó la Dirección pero no se marcó Direccionar Automáticamente!",
+                "Attention! An Address was given but Automatic Addressing was not ticked!"});
+    tr->string(QStringLiteral("EnderecoBloqueado"),
+               {"ATENÇÃO!  Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"%1\" !",
+                "¡ATENCIÓN!  La Dirección no puede utilizarse porque está bloqueada por el Motivo: \"%1\" !",
+                "ATTENTION!  The Address cannot be used because it is blocked for the Reason: \"%1\" !"});
+    tr->string(QStringLiteral("DataEtiquetaFutura"),
+               {"Data Etiqueta não pode ser maior que ( %1) dias da Data Produção, conforme parametrizado na Linha de "
+                "Produção. Verifique! ",
+                "La Fecha Etiqueta no puede ser mayor que ( %1) días de la Fecha Producción, según lo parametrizado en la "
+                "Línea de Producción. ¡Verifique! ",
+                "The Label Date cannot be more than ( %1) days after the Production Date, as set on the Production "
+                "Line. Check! "});
+    tr->string(QStringLiteral("IdiomaObrigatorio"),
+               {"Atenção! Informe o Idioma na aba \"Layout Etiquetas\"",
+                "¡Atención! Informe el Idioma en la pestaña \"Layout Etiquetas\"",
+                "Attention! Give the Language on the \"Label Layouts\" tab"});
+    tr->string(QStringLiteral("IdiomaProduto"),
+               {" Operação não permitida!\rÉ necessário cadastrar o idioma %1 no cadastro de produtos.",
+                " ¡Operación no permitida!\rEs necesario registrar el idioma %1 en el registro de productos.",
+                " Operation not allowed!\rThe language %1 must be registered for the product."});
+    tr->string(QStringLiteral("SemDistribuicao"),
+               {"Não existe Distribuição de Produção cadastrada para a empresa (%1)\rAcesse os cadastros de \"Ordem de "
+                "Venda\" e \"Distribuição de Produção de Venda\" para poder continuar.",
+                "No existe Distribución de Producción registrada para la empresa (%1)\rAcceda a los registros de \"Orden "
+                "de Venta\" y \"Distribución de Producción de Venta\" para poder continuar.",
+                "No Production Distribution is registered for the company (%1)\rGo to \"Sales Order\" and \"Sales "
+                "Production Distribution\" to go on."});
+    tr->string(QStringLiteral("DistribuicaoMenor"),
+               {"A quantidade distribuida na Ordem de Venda (%1) é menor do que a quantidade a produzir informada(%2)",
+                "La cantidad distribuida en la Orden de Venta (%1) es menor que la cantidad a producir informada(%2)",
+                "The quantity distributed in the Sales Order (%1) is less than the quantity to produce given(%2)"});
+    tr->string(QStringLiteral("SemOrdemAdiantamento"),
+               {"Ordem Venda (%1) está utilizando o Pré-Pagamento como \"Produção\" e a mesma não possui uma ordem de "
+                "pagamento de adiantamento vinculada!",
+                "¡Orden Venta (%1) está utilizando el Prepago como \"Producción\" y no posee una orden de pago de anticipo "
+                "vinculada!",
+                "Sales Order (%1) uses Prepayment as \"Production\" and has no advance payment order tied to it!"});
+    tr->string(QStringLiteral("AdiantamentoInsuficiente"),
+               {"Ordem Venda de Destino, esta utilizando o Pré-Pagamento como \"Produção\" e o valor referente ao "
+                "Adiantamento pago não corresponde aos %1% conforme condição de pagamento! Valor Adiantamento Calculado "
+                "R$%2 Valor Adiantamento Pago R$%3",
+                "¡Orden Venta de Destino, está utilizando el Prepago como \"Producción\" y el valor del Anticipo pagado no "
+                "corresponde al %1% según la condición de pago! Valor Anticipo Calculado R$%2 Valor Anticipo Pagado R$%3",
+                "Destination Sales Order uses Prepayment as \"Production\" and the advance paid does not reach the %1% "
+                "of the payment terms! Calculated Advance R$%2 Paid Advance R$%3"});
+    tr->string(QStringLiteral("ContraMarcaSoma"),
+               {"Atenção! A Soma dos Itens a Produzir %1 %2, não pode ser maior que %3 %2 Informado na contra marca! ",
+                "¡Atención! ¡La Suma de los Ítems a Producir %1 %2, no puede ser mayor que %3 %2 Informado en la "
+                "contramarca! ",
+                "Attention! The Sum of the Items to Produce %1 %2 cannot exceed %3 %2 Given on the counter mark! "});
+    tr->string(QStringLiteral("ContraMarcaProduto"),
+               {"Atenção! Produto informado no item é diferente do produto da contra marca! ",
+                "¡Atención! ¡El producto informado en el ítem es diferente del producto de la contramarca! ",
+                "Attention! The item's product differs from the counter mark's product! "});
+    tr->string(QStringLiteral("ContraMarcaOrdemVenda"),
+               {"Atenção! Ordem de Venda informada no item é diferente do produto da contra marca! ",
+                "¡Atención! ¡La Orden de Venta informada en el ítem es diferente de la de la contramarca! ",
+                "Attention! The item's Sales Order differs from the counter mark's! "});
+    tr->string(QStringLiteral("SaldoNegativo"),
+               {"A quantidade a produzir ultrapassou a quantidade programada para esta Ordem de Venda!\rProgramado: %1 "
+                "A Programar: %2",
+                "¡La cantidad a producir superó la cantidad programada para esta Orden de Venta!\rProgramado: %1 "
+                "A Programar: %2",
+                "The quantity to produce exceeds the quantity scheduled for this Sales Order!\rScheduled: %1 "
+                "To Schedule: %2"});
+    tr->string(QStringLiteral("OrdemVendaProduzida"),
+               {"Não é possível alterar a \"Ordem de Venda\", pois já existem itens Produzidos !!!",
+                "No es posible cambiar la \"Orden de Venta\", pues ya existen ítems Producidos !!!",
+                "The \"Sales Order\" cannot change: items were already Produced !!!"});
+    tr->string(QStringLiteral("ProdutoNaoCadastrado"),
+               {"Produto não cadastrado. Informe um produto para inclusão da ordem de produção.",
+                "Producto no registrado. Informe un producto para incluir la orden de producción.",
+                "Product not registered. Give a product for the production order."});
+    tr->string(QStringLiteral("ProdutoBloqueado"),
+               {"Operação não permitida. Este produto esta bloqueado: \r\nVerifique o cadastro de produtos.",
+                "Operación no permitida. Este producto está bloqueado: \r\nVerifique el registro de productos.",
+                "Operation not allowed. This product is blocked: \r\nCheck the product registration."});
+    tr->string(QStringLiteral("QuantidadeMenorProduzida"),
+               {" Atenção: Quantidade à produzir menor que Quantidade produzida! ",
+                " Atención: ¡Cantidad a producir menor que Cantidad producida! ",
+                " Attention: Quantity to produce below the Quantity produced! "});
+    tr->string(QStringLiteral("ProdutoForaOrdemVenda"),
+               {"Produto inexistente nesta ordem de venda !", "Producto inexistente en esta orden de venta !",
+                "The product is not in this sales order !"});
+    tr->string(QStringLiteral("OrdemVendaExpedida"),
+               {"Operação não Permitida!\r\nOrdem de Venda Expedida.", "¡Operación no Permitida!\r\nOrden de Venta Expedida.",
+                "Operation not Allowed!\r\nSales Order Shipped."});
+    tr->string(QStringLiteral("LotePR"),
+               {"Lote não permitido! Utilize lotes que sejam do tipo \"Produção\".",
+                "¡Lote no permitido! Utilice lotes que sean del tipo \"Producción\".",
+                "Lot not allowed! Use lots of the \"Production\" kind."});
+    tr->string(QStringLiteral("LoteRP"),
+               {"Lote não permitido! Utilize lotes que sejam do tipo \"Reprocesso\".",
+                "¡Lote no permitido! Utilice lotes que sean del tipo \"Reproceso\".",
+                "Lot not allowed! Use lots of the \"Reprocessing\" kind."});
+    tr->string(QStringLiteral("LoteRC"),
+               {"Lote não permitido! Utilize lotes que sejam do tipo \"Reclassificação\".",
+                "¡Lote no permitido! Utilice lotes que sean del tipo \"Reclasificación\".",
+                "Lot not allowed! Use lots of the \"Reclassification\" kind."});
+    tr->string(QStringLiteral("CodigoLogistica"),
+               {"O valor do Campo Código Logística só pode assumir os valores de 0 à 9! ",
+                "¡El valor del Campo Código Logística solo puede asumir los valores de 0 a 9! ",
+                "The Logistics Code may only be 0 to 9! "});
+    tr->string(QStringLiteral("DataAbateReprocesso"),
+               {"Não é permitido alterar o parâmetro \"Imprime data abate na saída da produção para ordens de "
+                "reprocesso\" , pois existem  %1 peças produzidas.",
+                "No se permite cambiar el parámetro \"Imprime fecha faena en la salida de producción para órdenes de "
+                "reproceso\" , pues existen  %1 piezas producidas.",
+                "The setting \"Print slaughter date at production exit for reprocessing orders\" cannot change, as "
+                " %1 pieces were produced."});
+    tr->string(QStringLiteral("DataProducaoRetroativa"),
+               {"Operação não permitida!\r\nInforme uma data de produção maior ou igual a %1 (data de programação menos "
+                "%2 dias)",
+                "¡Operación no permitida!\r\nInforme una fecha de producción mayor o igual a %1 (fecha de programación "
+                "menos %2 días)",
+                "Operation not allowed!\r\nGive a production date on or after %1 (schedule date minus %2 days)"});
+    tr->string(QStringLiteral("LayoutPadraoObrigatorio"),
+               {"Atenção! Layout Etiqueta Testeita Padrão não informado! ",
+                "¡Atención! ¡Layout Etiqueta Testera Estándar no informado! ",
+                "Attention! Standard Head Label Layout not given! "});
+    tr->string(QStringLiteral("LayoutInativo"),
+               {"O Layout (%1) encontra-se inativo! Por favor, verifique! ",
+                "¡El Layout (%1) se encuentra inactivo! ¡Por favor, verifique! ",
+                "The Layout (%1) is inactive! Please check! "});
+    tr->string(QStringLiteral("LayoutPalletInativo"),
+               {"O Layout Etiqueta Pallet (%1) encontra-se inativo! Por favor, verifique! ",
+                "¡El Layout Etiqueta Pallet (%1) se encuentra inactivo! ¡Por favor, verifique! ",
+                "The Pallet Label Layout (%1) is inactive! Please check! "});
+    tr->string(QStringLiteral("ProdutoAgrupadoLote"),
+               {"Atenção! Este produto está configurado para gerar movimentação \"Agrupada por Lote\". Obrigatório "
+                "marcar para gerar etiqueta pallet nos parametros adicionais. Verifique!",
+                "¡Atención! Este producto está configurado para generar movimiento \"Agrupado por Lote\". Es obligatorio "
+                "marcar generar etiqueta pallet en los parámetros adicionales. ¡Verifique!",
+                "Attention! This product moves \"Grouped by Lot\". Pallet labels must be ticked in the additional "
+                "parameters. Check!"});
+    tr->string(QStringLiteral("LayoutSecundarioSemPadrao"),
+               {"Não é permitido informar o Layout Testeira Secundário sem informar o Layout Testeira Padrão! Por favor, "
+                "verifique! ",
+                "¡No se permite informar el Layout Testera Secundario sin informar el Layout Testera Estándar! ¡Por "
+                "favor, verifique! ",
+                "A Secondary Head Label Layout needs a Standard Head Label Layout! Please check! "});
+    tr->string(QStringLiteral("LayoutSecundarioIgual"),
+               {"Não é permitido informar o Layout Testeira Secundário igual ao Layout Testeira Padrão! Por favor, "
+                "verifique! ",
+                "¡No se permite informar el Layout Testera Secundario igual al Layout Testera Estándar! ¡Por favor, "
+                "verifique! ",
+                "The Secondary Head Label Layout cannot be the Standard one! Please check! "});
+    tr->string(QStringLiteral("LinhaDestinoObrigatoria"),
+               {"Operação não permitida! É obrigatório informar a Linha Produção Destino. Por favor verifique.",
+                "¡Operación no permitida! Es obligatorio informar la Línea Producción Destino. Por favor verifique.",
+                "Operation not allowed! The Destination Production Line is required. Please check."});
+    tr->string(QStringLiteral("ProcessoDestinoObrigatorio"),
+               {"Operação não permitida! É obrigatório informar o Processo Destino. Por favor verifique.",
+                "¡Operación no permitida! Es obligatorio informar el Proceso Destino. Por favor verifique.",
+                "Operation not allowed! The Destination Process is required. Please check."});
+    tr->string(QStringLiteral("ProcessoDestinoManual"),
+               {"Operação não permitida! O Processo Destino informado não está configurado como Entrada Automática. "
+                "Por favor verifique.",
+                "¡Operación no permitida! El Proceso Destino informado no está configurado como Entrada Automática. "
+                "Por favor verifique.",
+                "Operation not allowed! The Destination Process does not enter automatically. Please check."});
+    tr->string(QStringLiteral("AtivaControleProducao"),
+               {"Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção.",
+                "¡Operación no Permitida! Esta O.P. está Activa en el Control de Producción.",
+                "Operation not Allowed! This P.O. is Active in Production Control."});
+    tr->string(QStringLiteral("ProdutoExportacao"),
+               {"O Produto %1 pertence a uma linha de exportação, sendo obrigatório informar a Ordem de Venda para "
+                "produção!",
+                "¡El Producto %1 pertenece a una línea de exportación, siendo obligatorio informar la Orden de Venta "
+                "para producción!",
+                "The Product %1 belongs to an export line: a Sales Order is required for production!"});
     tr->string(QStringLiteral("TaraConcluida"),
                {"Processo de alteração da Tara Caixa Concluído!", "¡Proceso de cambio de Tara Caja Concluido!",
                 "Box tare change finished!"});
@@ -652,10 +1068,6 @@ void TAbaItensProduzir::ValidaRegrasProcesso(db::Field& idProcesso, bool materia
         if (!idProcesso.isNull()) idProcesso.clear();
         return;
     }
-    auto recusa = [](const QString& texto, ui::MsgType tipo) {
-        ui::MessageDlg(texto, tipo, ui::Button::Ok);
-        throw ui::Abort();
-    };
     // 1.
     const db::Variant processo = idProcesso.value();
     if (processo.isNullOrEmpty())
@@ -693,6 +1105,449 @@ void TAbaItensProduzir::ValidaRegrasProcesso(db::Field& idProcesso, bool materia
     recusa(tr->str(QStringLiteral("FichaProduto")).arg(ficha.value(0, 0).toString(), ficha.value(0, 1).toString())
                + tr->str(materias == 0 ? QStringLiteral("FichaSemMateriaPrima") : QStringLiteral("FichaVariasMateriasPrimas")),
            ui::MsgType::Error);
+}
+
+void TAbaItensProduzir::recusa(const QString& texto, ui::MsgType tipo)
+{
+    ui::MessageDlg(texto, tipo, ui::Button::Ok);
+    throw ui::Abort();
+}
+
+void TAbaItensProduzir::recusaBox(const QString& texto, const QString& titulo)
+{
+    ui::MessageBox(texto, titulo, ui::MsgType::Warning, ui::Button::Ok);
+    throw ui::Abort();
+}
+
+bool TAbaItensProduzir::ValidaPrioridadeProducao(const db::Variant& idTabelaPcp, const db::Variant& idItemTabelaPcp,
+                                                 const db::Variant& sequencialProduto, const db::Variant& prioridade)
+{
+    return Q_ItemTabelaPCP->database()
+        .scalar(QString::fromUtf8(SQL_PRIORIDADE), {{QStringLiteral("id_tabela_pcp"), idTabelaPcp},
+                                                    {QStringLiteral("id_item_tabela_pcp"), idItemTabelaPcp},
+                                                    {QStringLiteral("sequencial_produto"), sequencialProduto},
+                                                    {QStringLiteral("prioridade_producao"), prioridade}})
+        .isNull();
+}
+
+QString TAbaItensProduzir::NumeroLoteAbateOrdem(const db::Variant& idTabelaPcp)
+{
+    const db::Variant lote = Q_ItemTabelaPCP->database().scalar(QString::fromUtf8(SQL_NUMERO_LOTE_ABATE),
+                                                                {{QStringLiteral("id_tabela_pcp"), idTabelaPcp}});
+    if (lote.isNullOrEmpty()) return {};
+    // At least two digits; a longer number stays whole, so that two lots never give one code.
+    return db::Field::plainText(lote).rightJustified(2, QLatin1Char('0'));
+}
+
+db::Variant TAbaItensProduzir::ordemVendaDoItem()
+{
+    db::Variant ov = ordem(QStringLiteral("ID_ORDEM_VENDA"));
+    if (ov.isNullOrEmpty() || numero(ov) == 0) ov = item(QStringLiteral("ID_ORDEM_VENDA")).value();
+    if (ov.isNullOrEmpty() || numero(ov) == 0) {
+        vIdOrdemVenda = {};
+        vEmpresaOrdemVenda = {};
+        distribuiProducaoOrdemVenda = 0;
+        return {};
+    }
+    vIdOrdemVenda = ov;
+    vEmpresaOrdemVenda = BuscaCampo(QStringLiteral("OLVEN_VEN.ORDEM_VENDA"), QStringLiteral("CODIGO_EMPRESA"),
+                                    QStringLiteral("ID_ORDEM_VENDA"), {}, ov);
+    const db::Variant distribui =
+        vEmpresaOrdemVenda.isNull()
+            ? db::Variant()
+            : BuscaCampo(QStringLiteral("OLVEN_VEN.PARAMETRO_EXPORTACAO"), QStringLiteral("DISTRIBUI_PRODUCAO_ENCOMENDADA"),
+                         QStringLiteral("CODIGO_EMPRESA"), {}, vEmpresaOrdemVenda);
+    distribuiProducaoOrdemVenda = distribui.isNullOrEmpty() ? 0 : numero(distribui);
+    return ov;
+}
+
+void TAbaItensProduzir::AtualizaValoresItem()
+{
+    const db::Variant ov = ordemVendaDoItem();
+    db::Field& alocado = item(QStringLiteral("TOTAL_ALOCADO"));
+    db::Field& saldo = item(QStringLiteral("SALDO_CONTRATO"));
+    if (ov.isNull()) {
+        alocado.setValue(0);
+        saldo.setValue(0);
+        return;
+    }
+    const bool distribui = numero(distribuiProducaoOrdemVenda) == 1;
+    const db::Variant empresa = distribui ? editor().CampoLinhaLista(QStringLiteral("CODIGO_EMPRESA")) : db::Variant(0);
+    const db::Result r = Q_ItemTabelaPCP->database().exec(
+        QString::fromUtf8(SQL_VALORES_ITEM), {{QStringLiteral("id_ordem_venda"), ov},
+                                              {QStringLiteral("codigo_empresa"), empresa},
+                                              {QStringLiteral("distribui"), distribui ? 1 : 0},
+                                              {QStringLiteral("codigo_produto"), item(QStringLiteral("CODIGO_PRODUTO")).value()}});
+    const double jaAlocado = r.rowCount() ? numero(r.value(0, 0)) : 0;
+    const double aAlocar = r.rowCount() ? numero(r.value(0, 1)) : 0;
+    const double quantidade = numero(item(QStringLiteral("QUANTIDADE_PRODUZIR")).value());
+    // What the server counts holds this item as stored: a new item, or one now serving another
+    // sales order or product, is not in it; otherwise its stored quantity gives way to the new.
+    auto mudou = [this](const char* campo) {
+        const db::Field& f = item(QString::fromLatin1(campo));
+        return f.value() != f.oldValue();
+    };
+    const bool novo = Q_ItemTabelaPCP->state() == State::Insert;
+    const double total = novo || mudou("ID_ORDEM_VENDA") || mudou("SEQUENCIAL_PRODUTO")
+                             ? jaAlocado + quantidade
+                             : jaAlocado - numero(quantidade_anterior) + quantidade;
+    alocado.setValue(total);
+    saldo.setValue(aAlocar - total);
+}
+
+void TAbaItensProduzir::ValidaOrdemVenda()
+{
+    ui::Translator* tr = siLang_TabItensProduzir;
+    db::Database& d = Q_ItemTabelaPCP->database();
+    const QString advertencia = tr->str(QStringLiteral("Advertencia"));
+    const db::Variant idItem = item(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
+    const db::Variant produto = item(QStringLiteral("SEQUENCIAL_PRODUTO")).value();
+    const db::Variant quantidade = item(QStringLiteral("QUANTIDADE_PRODUZIR")).value();
+    // 1. The sales order, its company and that company's distribution.
+    const db::Variant ov = ordemVendaDoItem();
+    if (!ov.isNull()) {
+        // 2. The quota of the order's line company.
+        if (numero(distribuiProducaoOrdemVenda) == 1) {
+            db::Query* linha = editor().Q_Linha;
+            const db::Variant empresaLinha = linha && linha->active() && !linha->isEmpty()
+                                                 ? linha->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()
+                                                 : db::Variant();
+            const db::Result cota = d.exec(QString::fromUtf8(SQL_DISTRIBUICAO),
+                                           {{QStringLiteral("id_ordem_venda"), ov},
+                                            {QStringLiteral("codigo_empresa"), empresaLinha},
+                                            {QStringLiteral("sequencial_produto"), produto}});
+            if (cota.rowCount() == 0 || cota.value(0, 0).isNull())
+                recusaBox(tr->str(QStringLiteral("SemDistribuicao")).arg(db::Field::plainText(empresaLinha)), advertencia);
+            if (numero(quantidade) > numero(cota.value(0, 0)))
+                recusaBox(tr->str(QStringLiteral("DistribuicaoMenor"))
+                              .arg(quantidadeTexto(cota.value(0, 0)), quantidadeTexto(quantidade)),
+                          advertencia);
+        }
+        // 3. A prepayment tied to production needs an advance payment order.
+        Q_ValidaFormaPgtoOvDestino->close();
+        Q_ValidaFormaPgtoOvDestino->paramByName(QStringLiteral("id_ordem_venda")).setValue(ov);
+        Q_ValidaFormaPgtoOvDestino->open();
+        bool formaValida = false;
+        const int colValida = Q_ValidaFormaPgtoOvDestino->fieldIndex(QStringLiteral("VALIDA_PRE_PAGTO"));
+        const int colPre = Q_ValidaFormaPgtoOvDestino->fieldIndex(QStringLiteral("PRE_PAGAMENTO"));
+        const int colTipo = Q_ValidaFormaPgtoOvDestino->fieldIndex(QStringLiteral("TIPO_ORDEM_PAGAMENTO"));
+        for (int r = 0; r < Q_ValidaFormaPgtoOvDestino->rowCount() && !formaValida; ++r) {
+            const double valida = numero(Q_ValidaFormaPgtoOvDestino->valueAt(r, colValida));
+            const QString pre = Q_ValidaFormaPgtoOvDestino->valueAt(r, colPre).toString();
+            const QString tipo = Q_ValidaFormaPgtoOvDestino->valueAt(r, colTipo).toString();
+            formaValida = (valida == 1 && pre == QLatin1String("P") && tipo == QLatin1String("A")) || valida == 0
+                          || pre == QLatin1String("F");
+        }
+        if (!formaValida)
+            recusaBox(tr->str(QStringLiteral("SemOrdemAdiantamento")).arg(db::Field::plainText(ov)), advertencia);
+        // 4. The advance paid covers what the sales order's payment form asks, with this item's
+        // quantity.
+        {
+            Q_ValidaValorAdiantamento->close();
+            for (const auto& [nome, valor] :
+                 std::initializer_list<std::pair<const char*, db::Variant>>{
+                     {"id_ordem_venda", ov},
+                     {"id_item_tabela_pcp", idItem},
+                     {"situacao", item(QStringLiteral("SITUACAO")).value()},
+                     {"quantidade_produzida", item(QStringLiteral("QUANTIDADE_PRODUZIDA")).value()},
+                     {"quantidade_produzir", quantidade},
+                     {"sequencial_produto", produto}})
+                Q_ValidaValorAdiantamento->paramByName(QString::fromLatin1(nome)).setValue(valor);
+            Q_ValidaValorAdiantamento->open();
+            Q_ValidaValorAdPago->close();
+            Q_ValidaValorAdPago->paramByName(QStringLiteral("id_ordem_venda")).setValue(ov);
+            Q_ValidaValorAdPago->open();
+            if (!Q_ValidaValorAdiantamento->isEmpty()) {
+                Q_ValidaValorAdiantamento->first();
+                const db::Variant calculado = Q_ValidaValorAdiantamento->fieldByName(QStringLiteral("TOTAL_ADIANTAMENTO")).value();
+                const db::Variant pago = Q_ValidaValorAdPago->isEmpty()
+                                             ? db::Variant()
+                                             : Q_ValidaValorAdPago->fieldByName(QStringLiteral("TOTAL_VALOR_VINCULADO")).value();
+                if (numero(calculado) > numero(pago)) {
+                    const db::Variant percentual =
+                        Q_ValidaValorAdiantamento->fieldByName(QStringLiteral("PERCENTUAL_ADIANTAMENTO")).value();
+                    recusaBox(tr->str(QStringLiteral("AdiantamentoInsuficiente"))
+                                  .arg(db::Field::formatNumber(numero(percentual), QStringLiteral("0.##")),
+                                       db::Field::formatNumber(numero(calculado), QStringLiteral(",0.00")),
+                                       pago.isNull() ? QStringLiteral("0")
+                                                     : db::Field::formatNumber(numero(pago), QStringLiteral(",0.00"))),
+                              advertencia);
+                }
+            }
+        }
+        // 5. The counter-mark: its quantity, its sales order and its product.
+        const db::Variant contraMarca = item(QStringLiteral("ID_OV_CONTRA_MARCA_ITEM")).value();
+        if (!contraMarca.isNullOrEmpty()) {
+            const db::Result cm = d.exec(QString::fromUtf8(SQL_CONTRA_MARCA),
+                                         {{QStringLiteral("id_ov_contra_marca_item"), contraMarca},
+                                          {QStringLiteral("id_item_tabela_pcp"), idItem}});
+            if (cm.rowCount() > 0) {
+                const double soma = numero(quantidade) + numero(cm.value(0, 3));
+                const QString unidade = item(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString() == QLatin1String("P")
+                                            ? QStringLiteral("Kg")
+                                            : QStringLiteral("Caixas");
+                if (soma > numero(cm.value(0, 0)))
+                    recusa(tr->str(QStringLiteral("ContraMarcaSoma"))
+                               .arg(db::Field::formatNumber(soma, QStringLiteral("##0.00")), unidade,
+                                    db::Field::formatNumber(numero(cm.value(0, 0)), QStringLiteral("##0.00"))),
+                           ui::MsgType::Error);
+                if (cm.value(0, 2) != produto)
+                    recusa(tr->str(QStringLiteral("ContraMarcaProduto")), ui::MsgType::Error);
+                if (cm.value(0, 1) != ov) recusa(tr->str(QStringLiteral("ContraMarcaOrdemVenda")), ui::MsgType::Error);
+            }
+        }
+    }
+    // The allocation, and its information when production overran a distributed quota.
+    AtualizaValoresItem();
+    if (numero(distribuiProducaoOrdemVenda) == 1 && numero(item(QStringLiteral("SALDO_CONTRATO")).value()) < 0)
+        ui::MessageDlg(tr->str(QStringLiteral("SaldoNegativo"))
+                           .arg(quantidadeTexto(item(QStringLiteral("TOTAL_ALOCADO")).value()),
+                                quantidadeTexto(numero(quantidade) + numero(item(QStringLiteral("SALDO_CONTRATO")).value()))),
+                       ui::MsgType::Information, ui::Button::Ok);
+}
+
+void TAbaItensProduzir::Q_ItemTabelaPCPBeforePost()
+{
+    ui::Translator* tr = siLang_TabItensProduzir;
+    TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
+    db::Database& d = Q_ItemTabelaPCP->database();
+    const QString atencao = tr->str(QStringLiteral("Atencao"));
+    const bool editando = Q_ItemTabelaPCP->state() == State::Edit;
+    auto valor = [this](const char* campo) { return item(QString::fromLatin1(campo)).value(); };
+    auto vazio = [&valor](const char* campo) { return valor(campo).isNullOrEmpty(); };
+    auto zeroOuVazio = [&valor](const char* campo) { return numero(valor(campo)) == 0; };
+    auto mudou = [this](const char* campo) {
+        const db::Field& c = item(QString::fromLatin1(campo));
+        return c.value() != c.oldValue();
+    };
+    auto linha = [&f](const char* campo) {
+        db::Query* l = f.Q_Linha;
+        return l && l->active() && !l->isEmpty() ? l->fieldByName(QString::fromLatin1(campo)).value() : db::Variant();
+    };
+    zeraQuantidadeProduzida_ = false;
+
+    // 1. The sales order's destination demands a counter-mark.
+    if (numero(valor("EXIGE_CONTROLE_CONTRA_MARCA")) == 1 && vazio("ID_OV_CONTRA_MARCA_ITEM"))
+        recusa(tr->str(QStringLiteral("ContraMarcaObrigatoria")), ui::MsgType::Warning);
+    // 2.
+    if (editorItemExibido && vazio("PRIORIDADE_PRODUCAO"))
+        recusa(tr->str(QStringLiteral("PrioridadeObrigatoria")), ui::MsgType::Warning);
+    // 3.
+    if (!vazio("PRIORIDADE_PRODUCAO")
+        && !ValidaPrioridadeProducao(ordem(QStringLiteral("ID_TABELA_PCP")), valor("ID_ITEM_TABELA_PCP"),
+                                     valor("SEQUENCIAL_PRODUTO"), valor("PRIORIDADE_PRODUCAO")))
+        recusa(tr->str(QStringLiteral("PrioridadeRepetida"))
+                   .arg(item(QStringLiteral("CODIGO_PRODUTO")).asString(),
+                        db::Field::plainText(valor("PRIORIDADE_PRODUCAO"))),
+               ui::MsgType::Error);
+    // 4.-7.
+    if (zeroOuVazio("QTD_MINIMA_PECAS")) recusaBox(tr->str(QStringLiteral("QtdMinimaPecas")), atencao);
+    if (zeroOuVazio("QTD_MAXIMA_PECAS")) recusaBox(tr->str(QStringLiteral("QtdMaximaPecas")), atencao);
+    if (zeroOuVazio("LIMITE_MINIMO_PESO")) recusaBox(tr->str(QStringLiteral("LimitePesoMinimo")), atencao);
+    if (zeroOuVazio("LIMITE_MAXIMO_PESO")) recusaBox(tr->str(QStringLiteral("LimitePesoMaximo")), atencao);
+    // 8., 9. Label and production on or after the slaughter.
+    const db::Variant abate = valor("DATA_ABATE");
+    if (!abate.isNull() && !vazio("DATA_ETIQUETA") && abate.toWallClock() > valor("DATA_ETIQUETA").toWallClock())
+        recusaBox(tr->str(QStringLiteral("DataEtiquetaAbate")), atencao);
+    if (!abate.isNull() && !vazio("DATA_PRODUCAO") && abate.toWallClock() > valor("DATA_PRODUCAO").toWallClock())
+        recusaBox(tr->str(QStringLiteral("DataProducaoAbate")), atencao);
+    // 10., 11. Pallet labels.
+    const bool pallet = numero(valor("IMPRIME_ETIQUETA_PALLET")) == 1;
+    if (pallet && numero(linha("LOTE_ABATE_ETIQUETA")) == 1) recusaBox(tr->str(QStringLiteral("PalletLoteAbate")), atencao);
+    if (pallet && zeroOuVazio("QUANTIDADE_PRODUZIDA_PALLET")) recusaBox(tr->str(QStringLiteral("PalletQuantidade")), atencao);
+    // 12.-14. Automatic addressing needs an address that is not blocked.
+    const bool enderecar = numero(valor("ENDERECAR_AUTOMATICAMENTE")) == 1;
+    const bool endereco = !vazio("ID_ENDERECO_ALMOXARIFADO");
+    if (enderecar && !endereco) recusaBox(tr->str(QStringLiteral("EnderecoNaoInformado")), atencao);
+    if (endereco && !enderecar) recusaBox(tr->str(QStringLiteral("EnderecarNaoMarcado")), atencao);
+    if (endereco) {
+        const db::Result bloqueio = d.exec(QString::fromUtf8(SQL_ENDERECO_BLOQUEADO),
+                                           {{QStringLiteral("id_endereco_almoxarifado"), valor("ID_ENDERECO_ALMOXARIFADO")}});
+        if (bloqueio.rowCount() > 0)
+            recusa(tr->str(QStringLiteral("EnderecoBloqueado")).arg(bloqueio.value(0, 0).toString()), ui::MsgType::Warning);
+    }
+    // 15. The label date at most the line's days after production (or the schedule).
+    const db::Variant diasFuturo = f.CampoLinhaLista(QStringLiteral("DIAS_FUTURO_DATA_ETIQUETA"));
+    if (!diasFuturo.isNullOrEmpty() && !vazio("DATA_ETIQUETA")) {
+        const db::Variant base = vazio("DATA_PRODUCAO") ? ordem(QStringLiteral("DATA_PROGRAMACAO")) : valor("DATA_PRODUCAO");
+        if (!base.isNullOrEmpty()
+            && valor("DATA_ETIQUETA").toDate() > base.toDate().addDays(qint64(numero(diasFuturo))))
+            recusaBox(tr->str(QStringLiteral("DataEtiquetaFutura")).arg(db::Field::plainText(diasFuturo)), atencao);
+    }
+    // 16., 17. A language the product's labels take.
+    if (vazio("ID_IDIOMA")) recusa(tr->str(QStringLiteral("IdiomaObrigatorio")), ui::MsgType::Warning);
+    {
+        const db::Result idioma = d.exec(QString::fromUtf8(SQL_IDIOMA_PRODUTO),
+                                         {{QStringLiteral("id_idioma"), valor("ID_IDIOMA")},
+                                          {QStringLiteral("sequencial_produto"), valor("SEQUENCIAL_PRODUTO")}});
+        if (numero(idioma.value(0, 1)) != 1) {
+            const QString nome = idioma.value(0, 0).isNullOrEmpty() ? db::Field::plainText(valor("ID_IDIOMA"))
+                                                                    : idioma.value(0, 0).toString();
+            recusaBox(tr->str(QStringLiteral("IdiomaProduto")).arg(nome), tr->str(QStringLiteral("Advertencia")));
+        }
+    }
+    // 18.
+    ValidaOrdemVenda();
+    // 19. The sales order of an item with production stays.
+    if (editando && mudou("ID_ORDEM_VENDA") && numero(valor("QUANTIDADE_PRODUZIDA")) > 0)
+        throw AppError(tr->str(QStringLiteral("OrdemVendaProduzida")));
+    // 20., 21. The product, by the row's code.
+    const db::Result produto = d.exec(QString::fromUtf8(SQL_PRODUTO_ITEM),
+                                      {{QStringLiteral("codigo_produto"), valor("CODIGO_PRODUTO")}});
+    if (produto.rowCount() == 0) recusa(tr->str(QStringLiteral("ProdutoNaoCadastrado")), ui::MsgType::Error);
+    auto doProduto = [&produto](const char* campo) { return produto.value(0, QString::fromLatin1(campo)); };
+    if (numero(doProduto("BLOQUEADO")) == 1) recusa(tr->str(QStringLiteral("ProdutoBloqueado")), ui::MsgType::Error);
+    // 22. Never less to produce than produced.
+    if (editando && arredonda3(numero(valor("QUANTIDADE_PRODUZIDA"))) > arredonda3(numero(valor("QUANTIDADE_PRODUZIR"))))
+        recusa(tr->str(QStringLiteral("QuantidadeMenorProduzida")), ui::MsgType::Information);
+    // 23., 24. The item's sales order has the product and, once shipped, is not taken anew.
+    const db::Variant ov = valor("ID_ORDEM_VENDA");
+    if (!ov.isNullOrEmpty() && numero(ov) != 0) {
+        const db::Result venda = d.exec(QString::fromUtf8(SQL_ORDEM_VENDA_PRODUTO),
+                                        {{QStringLiteral("id_ordem_venda"), ov},
+                                         {QStringLiteral("sequencial_produto"), valor("SEQUENCIAL_PRODUTO")}});
+        if (venda.rowCount() == 0 || numero(venda.value(0, 1)) != 1)
+            recusa(tr->str(QStringLiteral("ProdutoForaOrdemVenda")), ui::MsgType::Error);
+        if (numero(venda.value(0, 0)) == 1 && editando && mudou("ID_ORDEM_VENDA")) {
+            ui::MessageDlg(tr->str(QStringLiteral("OrdemVendaExpedida")), ui::MsgType::Warning, ui::Button::Ok);
+            Q_ItemTabelaPCP->cancel();
+            if (!f.editando()) f.MainTable->edit();
+            throw ui::Abort();
+        }
+    }
+    // The deboning share of the order's weight, and the traceability of the slaughter.
+    const double rendimento = numero(doProduto("RENDIMENTO_PADRAO"));
+    if (numero(valor("PERCENTUAL_DESOSSA")) != 0 && rendimento != 0)
+        item(QStringLiteral("QUANTIDADE_PRODUZIR"))
+            .setValue(numero(valor("PERCENTUAL_DESOSSA")) / 100 * (numero(ordem(QStringLiteral("PESO_TOTAL"))) * rendimento / 100));
+    if (abate.isNull()) {
+        if (!vazio("RASTREABILIDADE")) item(QStringLiteral("RASTREABILIDADE")).clear();
+    } else if (vazio("RASTREABILIDADE")) {
+        item(QStringLiteral("RASTREABILIDADE"))
+            .setValue(d.scalar(QStringLiteral("/*PRG# 7180*/ SELECT PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE("
+                                              ":codigo_empresa, :sif, :data_abate, :numero_lote) RASTREABILIDADE"),
+                               {{QStringLiteral("codigo_empresa"), valor("CODIGO_EMPRESA")},
+                                {QStringLiteral("sif"), valor("SIF")},
+                                {QStringLiteral("data_abate"), abate},
+                                {QStringLiteral("numero_lote"), NumeroLoteAbateOrdem(ordem(QStringLiteral("ID_TABELA_PCP")))}}));
+    }
+    // 25.-31. What only the item editor changes.
+    if (editorItemExibido) {
+        // 25. A lot of the order's kind.
+        const QString operacao = ordem(QStringLiteral("OPERACAO")).toString();
+        const QString tipoLote = operacao == QLatin1String("P")   ? QStringLiteral("PR")
+                                 : operacao == QLatin1String("R") ? QStringLiteral("RP")
+                                                                  : QStringLiteral("RC");
+        Q_Lote->close();
+        Q_Lote->paramByName(QStringLiteral("numero_lote")).setValue(valor("NUMERO_LOTE"));
+        Q_Lote->paramByName(QStringLiteral("codigo_empresa")).setValue(linha("CODIGO_EMPRESA"));
+        Q_Lote->paramByName(QStringLiteral("operacao")).setValue(tipoLote);
+        Q_Lote->paramByName(QStringLiteral("sobra")).setValue(0);
+        Q_Lote->open();
+        if (vazio("NUMERO_LOTE") || Q_Lote->isEmpty())
+            recusa(tr->str(QStringLiteral("Lote") + tipoLote), ui::MsgType::Warning);
+        // 26.
+        if (!vazio("CODIGO_LOGISTICA")) {
+            bool ok = false;
+            const double logistica = item(QStringLiteral("CODIGO_LOGISTICA")).asString().trimmed().toDouble(&ok);
+            if (!ok || logistica < 0 || logistica > 9)
+                recusa(tr->str(QStringLiteral("CodigoLogistica")), ui::MsgType::Information);
+        }
+        AtualizaValoresItem();
+        // 27.
+        if (numero(valor("QUANTIDADE_PRODUZIDA")) > 0 && mudou("IMPRIMIR_DATA_ABATE_REPROCESSO"))
+            recusa(tr->str(QStringLiteral("DataAbateReprocesso"))
+                       .arg(db::Field::formatNumber(numero(valor("QUANTIDADE_PRODUZIDA")), QStringLiteral(",0.###"))),
+                   ui::MsgType::Warning);
+        // 28. No production date further back than the company allows.
+        const db::Variant diasRetroativa = f.ParametroLista(QStringLiteral("DIAS_LIMITE_PROD_RETROATIVA"));
+        const db::Variant programacao = ordem(QStringLiteral("DATA_PROGRAMACAO"));
+        if (numero(ValorConfiguracao(QStringLiteral("ESTOQUE_ON_LINE"))) == 1 && !vazio("DATA_PRODUCAO")
+            && !diasRetroativa.isNullOrEmpty() && !programacao.isNullOrEmpty()
+            && (item(QStringLiteral("SITUACAO")).asString() == QLatin1String("A") || (editando && mudou("DATA_PRODUCAO")))) {
+            const QDate limite = programacao.toDate().addDays(-qint64(numero(diasRetroativa)));
+            if (valor("DATA_PRODUCAO").toDate() < limite)
+                recusa(tr->str(QStringLiteral("DataProducaoRetroativa"))
+                           .arg(limite.toString(QStringLiteral("dd/MM/yyyy")), db::Field::plainText(diasRetroativa)),
+                       ui::MsgType::Warning);
+        }
+        // A new product starts with nothing produced: stored with the item, in its save.
+        if (editando && mudou("SEQUENCIAL_PRODUTO")) zeraQuantidadeProduzida_ = true;
+        // 29.-31. Layouts and pallet labels the product's movement needs.
+        const QString forma = doProduto("FORMA_MOVIMENTACAO").toString();
+        if (forma == QLatin1String("C") && doProduto("MOVIMENTACAO_PRODUCAO").toString() == QLatin1String("A")
+            && zeroOuVazio("ID_LAYOUT_EXP"))
+            recusa(tr->str(QStringLiteral("LayoutPadraoObrigatorio")), ui::MsgType::Error);
+        for (const char* campo : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_REPROCESSO", "ID_LAYOUT_ETIQUETA_PALLET"}) {
+            if (zeroOuVazio(campo) || LayoutExportacaoAtivo(numero(valor(campo))) != 0) continue;
+            const bool dePallet = QLatin1String(campo) == QLatin1String("ID_LAYOUT_ETIQUETA_PALLET");
+            recusa(tr->str(dePallet ? QStringLiteral("LayoutPalletInativo") : QStringLiteral("LayoutInativo"))
+                       .arg(db::Field::plainText(valor(campo))),
+                   ui::MsgType::Error);
+        }
+        if (forma == QLatin1String("L") && !pallet) recusa(tr->str(QStringLiteral("ProdutoAgrupadoLote")), ui::MsgType::Warning);
+    }
+    // 32. The secondary head label goes with a different standard one.
+    if (!zeroOuVazio("ID_LAYOUT_EXP_SECUNDARIO")) {
+        const db::Variant secundario = valor("ID_LAYOUT_EXP_SECUNDARIO");
+        if (LayoutExportacaoAtivo(numero(secundario)) == 0)
+            recusa(tr->str(QStringLiteral("LayoutInativo")).arg(db::Field::plainText(secundario)), ui::MsgType::Error);
+        if (zeroOuVazio("ID_LAYOUT_EXP")) recusa(tr->str(QStringLiteral("LayoutSecundarioSemPadrao")), ui::MsgType::Error);
+        if (numero(secundario) == numero(valor("ID_LAYOUT_EXP")))
+            recusa(tr->str(QStringLiteral("LayoutSecundarioIgual")), ui::MsgType::Error);
+    }
+    // 33. The raw-material editor's leftover mode counts here as off.
+    ValidaRegrasProcesso(item(QStringLiteral("ID_PROCESSO")), false, valor("ID_ITEM_TABELA_PCP"), false,
+                         valor("SEQUENCIAL_PRODUTO"));
+    // 34. Automatic consumption in another order needs where it goes, entering automatically.
+    if (numero(valor("GERA_CONSUMO_AUTO_OP_DESTINO")) == 1) {
+        if (vazio("ID_LINHA_PRODUCAO_DESTINO")) recusa(tr->str(QStringLiteral("LinhaDestinoObrigatoria")), ui::MsgType::Warning);
+        if (vazio("ID_PROCESSO_DESTINO")) recusa(tr->str(QStringLiteral("ProcessoDestinoObrigatorio")), ui::MsgType::Warning);
+        const db::Variant entrada = d.scalar(QString::fromUtf8(SQL_PESAGEM_ENTRADA),
+                                             {{QStringLiteral("id_linha_producao"), valor("ID_LINHA_PRODUCAO_DESTINO")},
+                                              {QStringLiteral("id_processo"), valor("ID_PROCESSO_DESTINO")}});
+        if (entrada.toString() != QLatin1String("A"))
+            recusa(tr->str(QStringLiteral("ProcessoDestinoManual")), ui::MsgType::Warning);
+    }
+    // 35. What production control runs on stays while it runs.
+    if (editando && (mudou("SEQUENCIAL_PRODUTO") || mudou("GERA_CONSUMO_AUTO_OP_DESTINO") || mudou("ID_PROCESSO"))
+        && OrdemAtivaControleProducao())
+        recusa(tr->str(QStringLiteral("AtivaControleProducao")), ui::MsgType::Error);
+    // 36. Export products go to a sales order.
+    if (numero(doProduto("PRODUTO_EXPORTACAO")) == 1 && (ov.isNullOrEmpty() || numero(ov) == 0))
+        recusa(tr->str(QStringLiteral("ProdutoExportacao")).arg(doProduto("CODIGO_PRODUTO").toString()),
+               ui::MsgType::Warning);
+    // 37. The limits of the sales order's slaughter destination.
+    if (!ov.isNullOrEmpty() && numero(ov) != 0) f.validaDestinoOP(ov);
+}
+
+void TAbaItensProduzir::cxGrid1DBBandedTableView1OrdemVendaValidate(const db::Variant& valor)
+{
+    if (Q_ItemTabelaPCP->isEmpty()) return;
+    const State s = Q_ItemTabelaPCP->state();
+    if (s != State::Edit && s != State::Insert) Q_ItemTabelaPCP->edit();
+    db::Field& ordemVenda = item(QStringLiteral("ID_ORDEM_VENDA"));
+    if (valor.isNullOrEmpty())
+        ordemVenda.clear();
+    else
+        ordemVenda.setValue(valor);
+    AtualizaValoresItem();
+}
+
+void TAbaItensProduzir::cxGrid1DBBandedTableView1OrdemVendaButtonClick()
+{
+    // The order's own sales order holds for all its items.
+    if (numero(ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0 || Q_ItemTabelaPCP->isEmpty()) return;
+    db::Variant escolhida;
+    F_PesquisaGlobal5->Open(QString::fromUtf8(SQL_PESQUISA_ORDEM_VENDA), 1, escolhida, QStringLiteral("Código"),
+                            pgWordSearch, 3, 2,
+                            {{QStringLiteral("codigo_empresa"), Q_ItemTabelaPCP->paramByName(QStringLiteral("codigo_empresa")).value()},
+                             {QStringLiteral("sequencial_produto"), item(QStringLiteral("SEQUENCIAL_PRODUTO")).value()}});
+    if (escolhida.isNull()) return;
+    const State s = Q_ItemTabelaPCP->state();
+    if (s != State::Edit && s != State::Insert) Q_ItemTabelaPCP->edit();
+    item(QStringLiteral("ID_ORDEM_VENDA")).setValue(escolhida);
+    AtualizaValoresItem();
 }
 
 // ---- events of the item set ------------------------------------------------------------------------------
@@ -839,6 +1694,11 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterPost()
     if (propria) d.startTransaction();
     try {
         Q_ItemTabelaPCP->applyUpdates();
+        // A product changed: what was produced belonged to the former one.
+        if (zeraQuantidadeProduzida_)
+            d.exec(QStringLiteral("/*PRG# 7174*/ UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIDA = NULL\n"
+                                  " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"),
+                   {{QStringLiteral("id_item_tabela_pcp"), item(QStringLiteral("ID_ITEM_TABELA_PCP")).value()}});
         editor().GravaCabecalho();
         GravaLogRegistroRotulo();
         if (propria) d.commit();

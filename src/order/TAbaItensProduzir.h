@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/toolbar.h"
 
 #include <QColor>
@@ -40,6 +41,9 @@ public:
     db::Query* Q_Verifica_Item;   // the order's stored items, newest first
     db::Query* Q_Lote;            // a lot parameter by number, company, operation and leftover flag
     db::Query* Q_qtdProduzida;    // produced quantity of the order's items of one product
+    db::Query* Q_ValidaFormaPgtoOvDestino; // a sales order's prepayment and its advance payments
+    db::Query* Q_ValidaValorAdiantamento;  // the advance a sales order asks, per product
+    db::Query* Q_ValidaValorAdPago;        // the advance paid for a sales order
 
     // --- controls
     ui::GridView* cxGrid1DBBandedTableView1;
@@ -73,6 +77,9 @@ public:
     // Whether the item editor's sales-order edit, its label and its search may change the item
     // being edited (decided as the item enters edit).
     bool ordemVendaEditavel = true;
+    // The item editor is showing: set by it while it shows. The checks of the fields only that
+    // screen edits run only then; a post from the grid skips them.
+    bool editorItemExibido = false;
 
     // --- commands
     void b_addItemClick();
@@ -95,6 +102,24 @@ public:
     // Reopens the items, back on the current one.
     void ReabreItens();
 
+    // No other item of order `idTabelaPcp` than `idItemTabelaPcp` makes the product with this
+    // production priority.
+    bool ValidaPrioridadeProducao(const db::Variant& idTabelaPcp, const db::Variant& idItemTabelaPcp,
+                                  const db::Variant& sequencialProduto, const db::Variant& prioridade);
+    // The allocation of the item being edited or inserted: TOTAL_ALOCADO (what production took on
+    // for its sales order and product, with this item's new quantity) and SALDO_CONTRATO (what is
+    // left to schedule). The sales order is the order's, else the item's; none gives 0 and 0.
+    void AtualizaValoresItem();
+    // The slaughter lot number of the order's raw material with the lowest id that has a lot,
+    // at least two digits ("07"), never cut; empty when none has one.
+    QString NumeroLoteAbateOrdem(const db::Variant& idTabelaPcp);
+
+    // The grid's sales-order cell: a typed value is written into the item (empty clears it);
+    // the button (F3) searches the sales orders of the item's product, only when the order has
+    // none of its own. Both put the item in edit and recompute its allocation.
+    void cxGrid1DBBandedTableView1OrdemVendaValidate(const db::Variant& valor);
+    void cxGrid1DBBandedTableView1OrdemVendaButtonClick();
+
     // The order shown by the editor runs in production control: its start/stop history has a
     // running row (situation A, started, not ended). Only answers; the caller tells the user.
     bool OrdemAtivaControleProducao();
@@ -116,6 +141,9 @@ public:
     void Q_ItemTabelaPCPBeforeInsert();
     void Q_ItemTabelaPCPAfterInsert();
     void Q_ItemTabelaPCPBeforeEdit();
+    // The checks before an item is stored, in their order; each refusal tells the user and
+    // aborts the post (ui::Abort), one raises an error for the application handler.
+    void Q_ItemTabelaPCPBeforePost();
     void Q_ItemTabelaPCPAfterPost();
     void Q_ItemTabelaPCPAfterDelete();
 
@@ -142,6 +170,17 @@ private:
     void aplicaTara(const QList<int>& linhas, const db::Variant& tara);
     // The sales-order rule of the item being edited (see ordemVendaEditavel).
     bool permiteAlterarOrdemVenda();
+    // The sales-order checks of a stored item (prepayment, advance, distribution, counter-mark),
+    // then its allocation.
+    void ValidaOrdemVenda();
+    // The sales order the sales-order checks and the allocation work on: the order's, else the
+    // item's; its company and that company's distribution flag go to the screen memory.
+    db::Variant ordemVendaDoItem();
+    // A refusal: the message, then ui::Abort.
+    [[noreturn]] void recusa(const QString& texto, ui::MsgType tipo);
+    [[noreturn]] void recusaBox(const QString& texto, const QString& titulo);
+    // The item's stored produced quantity is reset together with its save (its product changed).
+    bool zeraQuantidadeProduzida_ = false;
 };
 
 } // namespace pcp

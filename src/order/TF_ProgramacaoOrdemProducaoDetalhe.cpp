@@ -835,6 +835,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
                                                "Release the PO for Production"});
     tr.string(QStringLiteral("HintDesfazer"), {"Voltar OP para Digitação", "Volver OP a Digitación",
                                                 "Return the PO to Typing"});
+    tr.string(QStringLiteral("DestinoPorKg"),
+              {"Para esse Destino da Ordem de Venda, é necessário informar a quantidade a produzir por KG",
+               "Para ese Destino de la Orden de Venta, es necesario informar la cantidad a producir por KG",
+               "For this Sales Order Destination, the quantity to produce must be given in KG"});
+    tr.string(QStringLiteral("DestinoQuantidadeMaxima"),
+              {"Atenção! A Quantidade a Produzir não pode ser maior que a quantidade do Destino da Ordem de Venda!",
+               "¡Atención! ¡La Cantidad a Producir no puede ser mayor que la cantidad del Destino de la Orden de Venta!",
+               "Attention! The Quantity to Produce cannot exceed the quantity of the Sales Order Destination!"});
     connect(&tr, &ui::Translator::translated, this, [this] { ui::guard([this] { captionsDaOrdem(); }); });
 }
 
@@ -1853,6 +1861,65 @@ double TF_ProgramacaoOrdemProducaoDetalhe::SaldoRastreamento(double idRecepcaoIt
 TF_ProgramacaoOrdemProducao* TF_ProgramacaoOrdemProducaoDetalhe::lista() const
 {
     return qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data());
+}
+
+db::Variant TF_ProgramacaoOrdemProducaoDetalhe::ParametroLista(const QString& name) const
+{
+    TF_ProgramacaoOrdemProducao* l = lista();
+    db::Query* p = l ? l->Q_Parametros : nullptr;
+    if (!p || !p->active() || p->isEmpty()) return {};
+    const db::Field* f = p->findField(name);
+    return f ? f->value() : db::Variant();
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(const db::Variant& pIdOrdemVenda)
+{
+    ui::Translator& tr = *siLang_F_ProgramacaoOrdemProducaoDetalhe;
+    // 1.
+    Q_Parametros->close();
+    Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setValue(EmpresaAtual());
+    Q_Parametros->open();
+    // 2.
+    db::Query* itens = TabItensProduzir->Q_ItemTabelaPCP;
+    if (!itens->active()) {
+        itens->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
+        itens->paramByName(QStringLiteral("id_linha_producao")).setValue(valor(QStringLiteral("ID_LINHA_PRODUCAO")));
+        itens->paramByName(QStringLiteral("tipo_ordem")).setValue(valor(QStringLiteral("TIPO")));
+        itens->open();
+    }
+    // 3. The destination of a sales order, when it limits the lots per order.
+    const auto verifica = [&](const db::Variant& ordemVenda, const db::Variant& unidade, const db::Variant& quantidade) {
+        const db::Result destino = sharedDatabase().exec(
+            QStringLiteral("/*PRG# 7174*/ SELECT DA.QTDE_MAXIMA_KG_LOTE FROM OLVEN_VEN.ORDEM_VENDA OV\n"
+                           "  JOIN OLVEN_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+                           " WHERE OV.ID_ORDEM_VENDA = :id_ordem_venda AND DA.CONTROLE_LOTE_POR_OP = 1"),
+            {{QStringLiteral("id_ordem_venda"), ordemVenda}});
+        if (destino.rowCount() == 0) return;
+        if (unidade.toString() != QLatin1String("P")) {
+            ui::MessageDlg(tr.str(QStringLiteral("DestinoPorKg")), ui::MsgType::Error, ui::Button::Ok);
+            throw ui::Abort();
+        }
+        const db::Variant maxima = destino.value(0, 0);
+        if (!maxima.isNull() && !quantidade.isNull() && quantidade.toDouble() > maxima.toDouble()) {
+            ui::MessageDlg(tr.str(QStringLiteral("DestinoQuantidadeMaxima")), ui::MsgType::Error, ui::Button::Ok);
+            throw ui::Abort();
+        }
+    };
+    if (!pIdOrdemVenda.isNullOrEmpty() && numero(pIdOrdemVenda) != 0) {
+        verifica(pIdOrdemVenda, itens->fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).value(),
+                 itens->fieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).value());
+        return true;
+    }
+    // Every item with a sales order, from the first; the grid's current row stays where it is.
+    const int ov = itens->fieldIndex(QStringLiteral("ID_ORDEM_VENDA"));
+    const int unidade = itens->fieldIndex(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+    const int quantidade = itens->fieldIndex(QStringLiteral("QUANTIDADE_PRODUZIR"));
+    for (int r = 0; r < itens->rowCount(); ++r) {
+        const db::Variant ordemVenda = itens->valueAt(r, ov);
+        if (ordemVenda.isNullOrEmpty() || numero(ordemVenda) == 0) continue;
+        verifica(ordemVenda, itens->valueAt(r, unidade), itens->valueAt(r, quantidade));
+    }
+    return true;
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()

@@ -142,6 +142,18 @@ public:
     // The scheduling list that owns the editor (null for another owner).
     TF_ProgramacaoOrdemProducao* lista() const;
 
+    // The slaughter destination's limits of the order's items: `pIdOrdemVenda` not 0 checks the
+    // items tab's current item against that sales order (an item being stored); 0 checks every
+    // item of the order that has a sales order (a release). A destination that limits lots per
+    // order takes only items measured in kilograms, up to its quantity per order; a broken limit
+    // is told as an error and aborts (ui::Abort). The result is always true.
+    bool validaDestinoOP(const db::Variant& pIdOrdemVenda);
+
+    // A field of the list's current line (Q_Empresa) or of the list's company parameters
+    // (Q_Parametros); null when there is none.
+    db::Variant CampoLinhaLista(const QString& name) const { return linhaLista(name); }
+    db::Variant ParametroLista(const QString& name) const;
+
     // The row in edit or insert state.
     bool editando() const;
 

@@ -252,6 +252,9 @@ TEST_F(ItensTest, DefaultsOfAFirstAndACopiedItem)
             item("ID_PROCESSO").setValue(3);
             item("PRIORIDADE_PRODUCAO").setValue(1);
             item("QUANTIDADE_PRODUZIR").setValue(500);
+            item("QTD_MINIMA_PECAS").setValue(1);
+            item("LIMITE_MINIMO_PESO").setValue(1.9);
+            item("LIMITE_MAXIMO_PESO").setValue(2.1);
             editorItem().B_Grava->click();
         });
         EXPECT_EQ(Q().recordCount(), 1) << "reopened with the stored item";
@@ -789,6 +792,15 @@ TEST_F(ItensTest, AQuantityTypedInTheGridKeepsWhatTheTableHolds)
     admin().exec(QStringLiteral("UPDATE olven_pcp.item_tabela_pcp SET imprime_etiqueta_pallet = NULL, "
                                 "unidade_produzida_pallet = NULL, enderecar_automaticamente = NULL "
                                 "WHERE id_item_tabela_pcp IN (111, 112)"));
+    // What the checks of a stored item ask of these items: the sales orders have their products,
+    // the destination of sales order 3 takes items without a counter-mark, pallet labels go with
+    // a line (and order) without the slaughter lot on labels.
+    admin().execScript(QStringLiteral(
+        "INSERT INTO olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade)"
+        "  VALUES (90, 3, 4, 5000), (91, 1, 3, 5000);"
+        "UPDATE olven_pec.destino_abate SET exige_controle_contra_marca = 0 WHERE id_destino_abate = 3;"
+        "UPDATE olven_pcp.linha_producao SET lote_abate_etiqueta = 0 WHERE id_linha_producao = 1;"
+        "UPDATE olven_pcp.tabela_pcp SET lote_abate_etiqueta = 0 WHERE id_tabela_pcp = 11;"));
     const QString lidos = QStringLiteral(
         "select concat_ws(';', quantidade_produzir, coalesce(id_ordem_venda::text, '-'), "
         "coalesce(imprime_etiqueta_pallet::text, '-'), coalesce(unidade_produzida_pallet, '-'), "
@@ -810,6 +822,7 @@ TEST_F(ItensTest, AQuantityTypedInTheGridKeepsWhatTheTableHolds)
         ASSERT_TRUE(Q().locate(QStringLiteral("ID_ITEM_TABELA_PCP"), db::Variant(111)));
         Q().edit();
         item("IMPRIME_ETIQUETA_PALLET").setValue(1);
+        item("QUANTIDADE_PRODUZIDA_PALLET").setValue(48);
         item("UNIDADE_PRODUZIDA_PALLET").setValue(QStringLiteral("P"));
         item("ID_ORDEM_VENDA").setValue(1);
         Q().post();

@@ -57,10 +57,12 @@ TEST_F(RegrasItemTest, OrderRunningInProductionControl)
 }
 
 // The process rules, as an item and as a raw material of order 10 (deboning line 1: steps 1 to 3
-// in group 1, step 2 weighing its exit automatically; step 4 in group 2). The order's items 102
-// to 104 are on step 3 and its raw material 101 on step 1; item 101 is the row checked.
+// in group 1, here with step 2 weighing its exit automatically; step 4 in group 2). The order's
+// items 102 to 104 are on step 3 and its raw material 101 on step 1; item 101 is the row checked.
 TEST_F(RegrasItemTest, ProcessRules)
 {
+    admin().exec(QStringLiteral("UPDATE olven_pcp.linha_producao_processo SET pesagem_saida = 'A' "
+                                "WHERE id_linha_producao = 1 AND id_processo = 2"));
     const QString produto = scalar(QStringLiteral("SELECT codigo_produto || ' - ' || descricao FROM olven_ven.produto "
                                                   "WHERE sequencial_produto = 1")).toString();
     const QString ficha = QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Produto ") + produto;

@@ -259,6 +259,16 @@ void QueryModel::setCheckBox(int c, const Variant& checkedValue, const Variant& 
     if (rows_ > 0) Q_EMIT dataChanged(index(0, c), index(rows_ - 1, c));
 }
 
+void QueryModel::setValidate(int c, std::function<void(const Variant& typed)> validate)
+{
+    columns_.at(size_t(c)).validate = std::move(validate);
+}
+
+void QueryModel::setButtonClick(int c, std::function<void()> click)
+{
+    columns_.at(size_t(c)).buttonClick = std::move(click);
+}
+
 void QueryModel::setLookup(int c, Query* source, const QString& keyField, const QString& resultField)
 {
     Column& col = columns_.at(size_t(c));
@@ -440,6 +450,10 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
     try {
         if (q->currentRow() != index.row()) q->setRecNo(index.row() + 1);
         if (q->currentRow() != index.row()) return false;
+        if (c.validate) {
+            c.validate(nv);
+            return true;
+        }
         q->edit();
         q->field(fi).setValue(nv);
         if (c.postAtOnce) q->post();

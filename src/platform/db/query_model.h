@@ -58,6 +58,11 @@ public:
         QPointer<Query> lookupSource;
         QString lookupKeyField;
         QString lookupResultField;
+        // Validation of a value typed in the cell: with it, an edit moves the query to the row and
+        // hands the typed value over instead of storing it (the handler writes what it takes).
+        std::function<void(const Variant& typed)> validate;
+        // The cell's button (also F3 on the cell): the grid runs it on the query's current row.
+        std::function<void()> buttonClick;
     };
 
     enum Role {
@@ -88,6 +93,8 @@ public:
     void setCheckBox(int c, const Variant& checkedValue = Variant(1), const Variant& uncheckedValue = Variant(0),
                      bool postAtOnce = false);
     void setLookup(int c, Query* source, const QString& keyField, const QString& resultField);
+    void setValidate(int c, std::function<void(const Variant& typed)> validate);
+    void setButtonClick(int c, std::function<void()> click);
     // Without columns added the model shows every field of the query (caption = display label,
     // visible = the field's visible flag), following reopen.
     bool autoColumns() const { return columns_.empty(); }

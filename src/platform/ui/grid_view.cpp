@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -372,6 +373,17 @@ public:
     explicit GridTreeView(QWidget* parent) : QTreeView(parent) {}
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // F3 on a cell with a button presses it.
+        auto* grid = qobject_cast<GridView*>(parentWidget());
+        if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier && grid && grid->clickCellButton()) {
+            e->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(e);
+    }
+
     void paintEvent(QPaintEvent* e) override
     {
         QTreeView::paintEvent(e);
@@ -450,6 +462,18 @@ public:
         }
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
+        if (c.buttonClick) {
+            // The cell's button: the typed text is dropped, the button works on the row.
+            QAction* botao = e->addAction(e->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                          QLineEdit::TrailingPosition);
+            botao->setObjectName(QStringLiteral("botaoCelula"));
+            auto* delegate = const_cast<GridDelegate*>(this);
+            GridView* grid = grid_;
+            QObject::connect(botao, &QAction::triggered, e, [delegate, e, grid] {
+                Q_EMIT delegate->closeEditor(e, QAbstractItemDelegate::NoHint);
+                grid->clickCellButton();
+            });
+        }
         if (f->dataType() == db::Variant::Type::Text && f->size() > 0) e->setMaxLength(f->size());
         if (f->dataType() == db::Variant::Type::Integer || f->dataType() == db::Variant::Type::Decimal)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -492,6 +516,20 @@ public:
             return;
         }
         model->setData(index, QVariant::fromValue(v), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // F3 in a cell's editor presses the cell's button.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3)
+            if (auto* e = qobject_cast<QLineEdit*>(object))
+                for (QAction* a : e->actions())
+                    if (a->objectName() == QLatin1String("botaoCelula")) {
+                        a->trigger();
+                        return true;
+                    }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -933,6 +971,25 @@ void GridView::selectNextColumn()
         view_->scrollTo(target);
         return;
     }
+}
+
+bool GridView::clickCellButton()
+{
+    if (!model_) return false;
+    QModelIndex i = view_->currentIndex();
+    while (i.isValid() && i.model() != model_) {
+        auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model());
+        if (!proxy) return false;
+        i = proxy->mapToSource(i);
+    }
+    if (!i.isValid()) return false;
+    // A copy: the button may change the grid's columns.
+    const std::function<void()> click = model_->column(i.column()).buttonClick;
+    if (!click) return false;
+    db::Query* q = model_->dataSet();
+    if (q && q->currentRow() != i.row()) q->setRecNo(i.row() + 1);
+    ui::guard(click);
+    return true;
 }
 
 QModelIndex GridView::viewIndex(int queryRow, int column) const

@@ -208,6 +208,10 @@ public:
     // Query rows (0-based) selected, ascending; the current row when nothing is selected, unless
     // `currentWhenNone` is false.
     QList<int> selectedRows(bool currentWhenNone = true) const;
+
+    // Runs the button of the column of the view's current cell (QueryModel::Column::buttonClick),
+    // as F3 on the cell or the button of its editor do; false when that column has none.
+    bool clickCellButton();
     // Selects every data row, none, or each row that was not selected and no other (group rows
     // are never selected). The current row stays where it is.
     void selectAllRows();

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
 #include <QTest>
@@ -262,6 +263,54 @@ TEST_F(GridViewTest, ALookupCellShowsTheLookupTextAndEditsTheKey)
     QApplication::processEvents();
     EXPECT_EQ(q->fieldByName(QStringLiteral("ID_TURNO")).asInteger(), 3);
     EXPECT_EQ(cell.data().toString(), QStringLiteral("Noite"));
+}
+
+// A cell with a validation hands the typed value over on its row instead of storing it; a cell
+// with a button runs it on F3 (on the cell or in its editor, dropping what was typed) and from
+// the editor's button; other cells ignore F3.
+TEST_F(GridViewTest, ACellsValidationAndButton)
+{
+    db::QueryModel* m = grid->model();
+    std::vector<std::pair<qint64, QString>> validados;
+    m->setValidate(cProduto, [&](const db::Variant& v) {
+        validados.emplace_back(q->fieldByName(QStringLiteral("ID")).asInteger(), v.toString());
+    });
+    std::vector<qint64> botoes;
+    m->setButtonClick(cProduto, [&] { botoes.push_back(q->fieldByName(QStringLiteral("ID")).asInteger()); });
+
+    q->first();
+    ASSERT_TRUE(m->setData(m->index(2, cProduto), QStringLiteral("Maminha")));
+    ASSERT_EQ(validados.size(), 1u);
+    EXPECT_EQ(validados[0], std::make_pair(qint64(3), QStringLiteral("Maminha"))) << "on its row, as typed";
+    EXPECT_EQ(q->state(), Query::State::Browse) << "nothing stored by the grid";
+    EXPECT_EQ(q->fieldByName(QStringLiteral("PRODUTO")).asString(), QStringLiteral("Alcatra"));
+
+    q->locate(QStringLiteral("ID"), 2);
+    grid->setFocusedColumn(cProduto);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_F3);
+    EXPECT_EQ(botoes, (std::vector<qint64>{2}));
+    grid->setFocusedColumn(cQtd);
+    QTest::keyClick(view(), Qt::Key_F3);
+    EXPECT_EQ(botoes.size(), 1u) << "a column without a button";
+
+    grid->setFocusedColumn(cProduto);
+    view()->edit(view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("digitado"));
+    QTest::keyClick(editor, Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(botoes, (std::vector<qint64>{2, 2}));
+    EXPECT_EQ(validados.size(), 1u) << "what was typed is dropped";
+    view()->edit(view()->currentIndex());
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QAction* botao = editor->findChild<QAction*>(QStringLiteral("botaoCelula"));
+    ASSERT_NE(botao, nullptr);
+    botao->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(botoes, (std::vector<qint64>{2, 2, 2}));
 }
 
 TEST_F(GridViewTest, MultiSelectGivesTheQueryRows)
