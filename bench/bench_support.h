@@ -5,6 +5,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/sql_parameters.h"
+#include "platform/ui/dialogs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -146,6 +147,23 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::map<std::string, double>> counters;
+};
+
+// Dialogs of a benchmark: no files, printers, clipboard or wait cursor; a benchmark answers the
+// messages and modal screens itself.
+class QuietDialogs : public pcp::ui::Dialogs {
+public:
+    QString saveFileName(const pcp::ui::FileChoice&) override { return {}; }
+    QString openFileName(const pcp::ui::FileChoice&) override { return {}; }
+    bool choosePrinter(QPrinter&) override { return false; }
+    pcp::ui::RawPrintOutcome printRaw(const pcp::ui::RawPrintJob&) override
+    {
+        return {pcp::ui::RawPrintOutcome::Status::NotStarted, 0, QStringLiteral("no printer in a benchmark")};
+    }
+    void setClipboardText(const QString&) override {}
+    QString clipboardText() override { return {}; }
+    void beginWaitCursor() override {}
+    void endWaitCursor() override {}
 };
 
 } // namespace bench

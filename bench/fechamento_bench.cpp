@@ -21,6 +21,7 @@
 //
 // Time is wall time per step; the counters are medians over the iterations.
 
+#include "bench_support.h"
 #include "platform/db/database.h"
 #include "platform/db/sql_parameters.h"
 #include "platform/ui/dialogs.h"
@@ -65,7 +66,7 @@ double seconds(Clock::time_point t0)
 
 // Every message the screen shows is a failure of the benchmark's set-up: it is printed and
 // answered so that nothing waits for a user.
-class Mensagens : public pcp::ui::Dialogs {
+class Mensagens : public bench::QuietDialogs {
 public:
     int vistas = 0;
     bool esperadas = false; // while the set-up expects messages, they are only counted
@@ -84,17 +85,6 @@ public:
         ++vistas;
         return pcp::ui::mrCancel;
     }
-    QString saveFileName(const pcp::ui::FileChoice&) override { return {}; }
-    QString openFileName(const pcp::ui::FileChoice&) override { return {}; }
-    bool choosePrinter(QPrinter&) override { return false; }
-    pcp::ui::RawPrintOutcome printRaw(const pcp::ui::RawPrintJob&) override
-    {
-        return {pcp::ui::RawPrintOutcome::Status::NotStarted, 0, QStringLiteral("no printer in the benchmark")};
-    }
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() override { return {}; }
-    void beginWaitCursor() override {}
-    void endWaitCursor() override {}
 };
 Mensagens g_mensagens;
 

@@ -21,6 +21,7 @@
 //
 // Time is wall time per post.
 
+#include "bench_support.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/database.h"
@@ -44,7 +45,7 @@ using pcp::db::Variant;
 
 // Modal screens run a script instead of waiting; messages are counted (a check that refuses
 // shows one) and answered No, so that leaving the editor discards nothing on the database.
-class BenchDialogs : public pcp::ui::Dialogs {
+class BenchDialogs : public bench::QuietDialogs {
 public:
     std::function<void(QDialog&)> script;
     int messages = 0;
@@ -73,13 +74,6 @@ public:
         screen.hide();
         return screen.result();
     }
-    QString saveFileName(const pcp::ui::FileChoice&) override { return {}; }
-    QString openFileName(const pcp::ui::FileChoice&) override { return {}; }
-    bool choosePrinter(QPrinter&) override { return false; }
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() override { return {}; }
-    void beginWaitCursor() override {}
-    void endWaitCursor() override {}
 };
 
 BenchDialogs g_dialogs;
