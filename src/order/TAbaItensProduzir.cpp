@@ -1687,8 +1687,9 @@ bool TAbaItensProduzir::permiteAlterarOrdemVenda()
 
 void TAbaItensProduzir::Q_ItemTabelaPCPAfterPost()
 {
-    // The item, the order header's save and the audit line are stored together: inside the
-    // transaction of the save that posted the item (the item editor's), or in one of their own.
+    // The item, the order header's save, the inputs rebuilt for it and the audit line are stored
+    // together: inside the transaction of the save that posted the item (the item editor's), or in
+    // one of their own.
     db::Database& d = Q_ItemTabelaPCP->database();
     const bool propria = !d.inTransaction();
     if (propria) d.startTransaction();
@@ -1700,6 +1701,7 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterPost()
                                   " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"),
                    {{QStringLiteral("id_item_tabela_pcp"), item(QStringLiteral("ID_ITEM_TABELA_PCP")).value()}});
         editor().GravaCabecalho();
+        editor().atualizaInsumos(false);
         GravaLogRegistroRotulo();
         if (propria) d.commit();
     } catch (...) {
@@ -1748,7 +1750,9 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterDelete()
     const bool propria = !d.inTransaction();
     if (propria) d.startTransaction();
     try {
+        // The item goes with the inputs rebuilt without it.
         Q_ItemTabelaPCP->applyUpdates();
+        editor().atualizaInsumos(false);
         if (propria) d.commit();
     } catch (...) {
         if (propria) {

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
+#include "platform/ui/screen.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QAction>
@@ -128,6 +129,14 @@ SELECT COUNT(*) QTDE_PESADA
  WHERE OP.ID_TABELA_PCP = :ID_TABELA_PCP
    AND PD.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND PD.FORMA_ENTRADA = 'M')SQL";
+
+// The codes of the order's item products without a technical sheet (the sheet of the sales-order
+// item of the product, else the product's own), in code order.
+const char* const SQL_VERIFICA_FICHA_TECNICA = R"SQL(/*PRG# 7174*/
+SELECT CODIGO_PRODUTO FROM PKG_TABELA_PCP.PRODUTOS_SEM_FICHA_TECNICA(:ID_TABELA_PCP))SQL";
+
+const char* const SQL_MATERIA_PRIMA_FICHA = R"SQL(/*PRG# 7994*/
+SELECT PKG_TABELA_PCP.CALC_FICHA_TECNICA_MAT_PRIMA(:id_tabela_pcp))SQL";
 
 // A traced reception item and what is left of it: the weight its entries brought in with the
 // reception, less the weight production consumed (entries of an order that are no return).
@@ -343,6 +352,7 @@ void TAbaMateriaPrima::criaDados()
     };
     Q_DataAbateItem = consulta("Q_DataAbateItem", SQL_DATA_ABATE_ITEM);
     Q_QtdePesada = consulta("Q_QtdePesada", SQL_QTDE_PESADA);
+    Q_VerificaFichaTecnica = consulta("Q_VerificaFichaTecnica", SQL_VERIFICA_FICHA_TECNICA);
 }
 
 void TAbaMateriaPrima::criaControles()
@@ -472,6 +482,7 @@ void TAbaMateriaPrima::criaControles()
                 &TAbaMateriaPrima::btnAdicionaMateriaPrimaManualClick);
     ui::connect(btnExcluiMateriaPrimaManual, &QAbstractButton::clicked, this,
                 &TAbaMateriaPrima::btnExcluiMateriaPrimaManualClick);
+    ui::connect(B_AtualizaMateriaPrima, &QAbstractButton::clicked, this, &TAbaMateriaPrima::B_AtualizaMateriaPrimaClick);
 }
 
 void TAbaMateriaPrima::traduz()
@@ -659,6 +670,13 @@ void TAbaMateriaPrima::traduz()
                {"Este produto não está cadastrado como Matéria-Prima para esta Ordem de Produção! Verifique!",
                 "¡Este producto no está registrado como Materia Prima para esta Orden de Producción! ¡Verifique!",
                 "This product is not a Raw Material of this Production Order! Check!"});
+    tr->string(QStringLiteral("ConfirmaAtualizacao"),
+               {"Deseja Atualizar as Matérias-Primas?", "¿Desea Actualizar las Materias Primas?",
+                "Update the Raw Materials?"});
+    tr->string(QStringLiteral("SemFicha"),
+               {"Não foi Possível gerar as Matérias-Primas pois o(s) Produto(s) \r%1\r não possuem Ficha Técnica.",
+                "No fue Posible generar las Materias Primas pues el(los) Producto(s) \r%1\r no tienen Ficha Técnica.",
+                "The Raw Materials could not be generated because the Product(s) \r%1\r have no Technical Sheet."});
     tr->string(QStringLiteral("PecasInformadas"),
                {"ATENÇÃO!  Já foi informado a quantidade total de peças para a Matéria-Prima %1.",
                 "¡ATENCIÓN!  Ya fue informada la cantidad total de piezas para la Materia Prima %1.",
@@ -669,11 +687,11 @@ void TAbaMateriaPrima::traduz()
 
 void TAbaMateriaPrima::Criada()
 {
-    // Adding and altering open the raw-material editor's screen, the regeneration rebuilds from
-    // the technical sheets, the manual weighings open their dialog: they follow the rules but
-    // stay disabled until that work is attached. Deleting is the tab's own.
-    for (QObject* c : std::initializer_list<QObject*>{b_addMateria, b_modificaMateria, B_AtualizaMateriaPrima,
-                                                      btnAdicionaMateriaPrimaManual, btnExcluiMateriaPrimaManual})
+    // Adding and altering open the raw-material editor's screen, the manual weighings open their
+    // dialog: they follow the rules but stay disabled until that work is attached. Deleting and
+    // the regeneration are the tab's own.
+    for (QObject* c : std::initializer_list<QObject*>{b_addMateria, b_modificaMateria, btnAdicionaMateriaPrimaManual,
+                                                      btnExcluiMateriaPrimaManual})
         editor().MarcaPendente(c);
 }
 
@@ -1363,6 +1381,73 @@ void TAbaMateriaPrima::btnExcluiMateriaPrimaManualClick()
     TF_DetailGrid5* dlg = f.F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
     if (!dlg || !Q_MateriaPrimaManual->active() || Q_MateriaPrimaManual->isEmpty()) return;
     dlg->ExcluiRegistro(Q_MateriaPrimaManual, true);
+}
+
+// ---- regeneration from the technical sheets -----------------------------------------------------------
+
+QStringList TAbaMateriaPrima::VerificaFichaTecnica()
+{
+    Q_VerificaFichaTecnica->close();
+    Q_VerificaFichaTecnica->paramByName(QStringLiteral("ID_TABELA_PCP")).setValue(ordem(QStringLiteral("ID_TABELA_PCP")));
+    Q_VerificaFichaTecnica->open();
+    QStringList codigos;
+    for (Q_VerificaFichaTecnica->first(); !Q_VerificaFichaTecnica->eof(); Q_VerificaFichaTecnica->next())
+        codigos << Q_VerificaFichaTecnica->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+    Q_VerificaFichaTecnica->close();
+    return codigos;
+}
+
+void TAbaMateriaPrima::B_AtualizaMateriaPrimaClick()
+{
+    if (pnlAtualizaMateriaPrima->isHidden()) return;
+    TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
+    if (ui::controlOf(f.focusWidget()) == f.DBEdit6) f.clearActiveControl();
+    ui::Translator* tr = siLang_TabMateriaPrima;
+    // 1.
+    if (ui::MessageDlg(tr->str(QStringLiteral("ConfirmaAtualizacao")), ui::MsgType::Confirmation,
+                       ui::Button::Yes | ui::Button::No)
+        != ui::mrYes)
+        return;
+    // 2.
+    if (f.TabItensProduzir->OrdemAtivaControleProducao())
+        recusa(tr->str(QStringLiteral("ControleProducao")), ui::MsgType::Error);
+    // 3.
+    const QStringList semFicha = VerificaFichaTecnica();
+    if (!semFicha.isEmpty()) {
+        ui::MessageDlg(tr->str(QStringLiteral("SemFicha")).arg(semFicha.join(QStringLiteral(", "))), ui::MsgType::Warning,
+                       ui::Button::Ok);
+        return;
+    }
+    // 4.
+    atualizaMateriaPrima();
+}
+
+void TAbaMateriaPrima::atualizaMateriaPrima()
+{
+    const State s = Q_MateriaPrima->state();
+    if (s == State::Edit || s == State::Insert) Q_MateriaPrima->post();
+    db::Database& d = Q_MateriaPrima->database();
+    const bool propria = !d.inTransaction();
+    if (propria) d.startTransaction();
+    try {
+        d.exec(QString::fromUtf8(SQL_MATERIA_PRIMA_FICHA), {{QStringLiteral("id_tabela_pcp"), ordem(QStringLiteral("ID_TABELA_PCP"))}});
+        if (propria) d.commit();
+    } catch (...) {
+        if (propria) {
+            try {
+                if (d.inTransaction()) d.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    ReabreMateriaPrima();
+    TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
+    if (f.editando() && Q_MateriaPrima->active() && !Q_MateriaPrima->isEmpty()) {
+        const db::Variant total = materia(QStringLiteral("QTDE_TOTAL")).value();
+        db::Field& quantidade = f.MainTable->fieldByName(QStringLiteral("QUANTIDADE"));
+        if (numero(quantidade.value()) != numero(total) || quantidade.isNull() != total.isNull()) quantidade.setValue(total);
+    }
 }
 
 } // namespace pcp

@@ -51,6 +51,7 @@ public:
     db::DataSource* DS_MateriaPrimaManual;
     db::Query* Q_DataAbateItem;   // the order's items' slaughter dates: items per date, dates in all
     db::Query* Q_QtdePesada;      // the order's manual weighings of one product
+    db::Query* Q_VerificaFichaTecnica; // the order's item products without a technical sheet
 
     // --- controls
     ui::GridView* cxGrid3DBTableView1;
@@ -78,6 +79,9 @@ public:
     void b_excluiMateriaClick(bool sobra = false);
     void btnAdicionaMateriaPrimaManualClick();
     void btnExcluiMateriaPrimaManualClick();
+    // Regenerates the raw materials from the technical sheets of the order's items, once confirmed,
+    // for an order not running in production control whose item products all have a sheet.
+    void B_AtualizaMateriaPrimaClick();
 
     // --- operations
     // Deboning weighings exist for the raw material.
@@ -90,6 +94,12 @@ public:
     // What is left of a traced reception item: its weight received minus its weight consumed by
     // orders (returns not counted); 0 for an item without entries or one the reception ignores.
     double SaldoRastreamento(double idRecepcaoItemRastreado);
+    // The codes of the order's item products without a technical sheet, in code order
+    // (Q_VerificaFichaTecnica; the inputs tab asks it too).
+    QStringList VerificaFichaTecnica();
+    // Rebuilds the generated raw materials on the server and reads them again; an order being
+    // edited takes their total quantity.
+    void atualizaMateriaPrima();
 
     // Opens the order's raw materials (`sobra` 1: its leftovers), then its manual weighings.
     void AbreMateriaPrima(int sobra);

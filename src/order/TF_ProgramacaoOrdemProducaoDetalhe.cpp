@@ -6,8 +6,10 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
+#include "order/TAbaOutrosInsumosConjunto.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialogs.h"
@@ -401,66 +403,12 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     }
     PageControl1->addTab(TabEscalaAbate, QStringLiteral("Esc&ala Abate"));
 
-    // Inputs, and inputs of joint production (same data set).
-    tbInsumos = paginaComGrid(PageControl1, QStringLiteral("tbInsumos"), cxGridDBTableView1,
-                              QStringLiteral("cxGridDBTableView1"), cmd);
-    DS_Insumos = new db::DataSource(this);
-    DS_Insumos->setObjectName(QStringLiteral("DS_Insumos"));
-    const QList<QPair<QString, QString>> colunasInsumos = {
-        {"PROCESSO", "Processo"}, {"PRODUTO", "Produto"}, {"DESCRICAO_MATERIAL", "Descrição"},
-        {"CODIGO_UNIDADE_MEDIDA", "Und"}, {"ESPECIE", "Espécie"}, {"DESCARTAR", "Descartar"},
-        {"REQUISICAO", "Requisição"}, {"INSUMO_RASTREADO", "Rastreado"}, {"CONSUMO_PREVISTO", "Consumo Previsto"},
-        {"CONSUMO_TEORICO", "Consumo Teórico"}, {"CONSUMO_REAL", "Consumo Real"}};
-    auto preparaInsumos = [&](ui::GridView* g) {
-        colunas(g, DS_Insumos, colunasInsumos);
-        g->model()->setColumnVisible(0, false);
-        g->model()->setColumnVisible(1, false);
-        g->model()->setCheckBox(5);
-        g->model()->setCheckBox(6);
-    };
-    preparaInsumos(cxGridDBTableView1);
-    b_adicionarInsumo = comando(cmd, QStringLiteral("b_adicionarInsumo"), QStringLiteral("Adiciona Insumo"));
-    b_AtualizaInsumos = comando(cmd, QStringLiteral("b_AtualizaInsumos"), QStringLiteral("&Atualizar Insumos"));
-    b_excluirInsumo = comando(cmd, QStringLiteral("b_excluirInsumo"), QStringLiteral("Exclui Insumo"));
-    pnlEncerramentoInsumos = new QWidget(cmd);
-    pnlEncerramentoInsumos->setObjectName(QStringLiteral("pnlEncerramentoInsumos"));
-    {
-        auto* pl = new QVBoxLayout(pnlEncerramentoInsumos);
-        pl->setContentsMargins(0, 8, 0, 0);
-        auto* lbl = new QLabel(pnlEncerramentoInsumos);
-        lbl->setObjectName(QStringLiteral("lblEncerramentoInsumos"));
-        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(lbl, {"Encerramento", "Cierre", "Closing"});
-        pl->addWidget(lbl);
-        cmbSituacaoParcial = new ui::DBLookupComboBox(pnlEncerramentoInsumos);
-        cmbSituacaoParcial->setObjectName(QStringLiteral("cmbSituacaoParcial"));
-        pl->addWidget(cmbSituacaoParcial);
-    }
-    static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlEncerramentoInsumos);
+    // Inputs, and inputs of joint production (same data set): tabs of their own.
+    tbInsumos = new TAbaInsumos(*this);
+    abas_ << tbInsumos;
     PageControl1->addTab(tbInsumos, QStringLiteral("&Outros Insumos"));
-
-    tbOutrosInsumosConjunto = paginaComGrid(PageControl1, QStringLiteral("tbOutrosInsumosConjunto"),
-                                            grdOutrosInsumosProdConjunto, QStringLiteral("grdOutrosInsumosProdConjunto"),
-                                            cmd);
-    preparaInsumos(grdOutrosInsumosProdConjunto);
-    btnAddInsumosProdConjunta = comando(cmd, QStringLiteral("btnAddInsumosProdConjunta"), QStringLiteral("Adiciona Insumo"));
-    btnAtualizarInsumosProdConjunta = comando(cmd, QStringLiteral("btnAtualizarInsumosProdConjunta"),
-                                              QStringLiteral("&Atualizar Insumos"));
-    btnExcluirInsumosProdConjunta = comando(cmd, QStringLiteral("btnExcluirInsumosProdConjunta"),
-                                            QStringLiteral("Exclui Insumo"));
-    pnlEncerramentoInsumosConjunta = new QWidget(cmd);
-    pnlEncerramentoInsumosConjunta->setObjectName(QStringLiteral("pnlEncerramentoInsumosConjunta"));
-    {
-        auto* pl = new QVBoxLayout(pnlEncerramentoInsumosConjunta);
-        pl->setContentsMargins(0, 8, 0, 0);
-        auto* lbl = new QLabel(pnlEncerramentoInsumosConjunta);
-        lbl->setObjectName(QStringLiteral("lblEncerramentoInsumosConjunta"));
-        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(lbl, {"Encerramento", "Cierre", "Closing"});
-        pl->addWidget(lbl);
-        cmbEncerramentoProdConjunta = new ui::DBLookupComboBox(pnlEncerramentoInsumosConjunta);
-        cmbEncerramentoProdConjunta->setObjectName(QStringLiteral("cmbEncerramentoProdConjunta"));
-        pl->addWidget(cmbEncerramentoProdConjunta);
-    }
-    static_cast<QVBoxLayout*>(cmd->layout())->insertWidget(cmd->layout()->count() - 1, pnlEncerramentoInsumosConjunta);
+    tbOutrosInsumosConjunto = new TAbaOutrosInsumosConjunto(*this, *tbInsumos);
+    abas_ << tbOutrosInsumosConjunto;
     PageControl1->addTab(tbOutrosInsumosConjunto, QStringLiteral("Outros Insumos (Prod. Conjunta)"));
 
     // Closing: produced items (manual above, automatic below) and consumed raw material.
@@ -622,26 +570,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
          QKeySequence(Qt::ALT | Qt::Key_Return), TabMateriaPrima->b_modificaMateria);
     item(PopupMenuSobras, grdSobras, QStringLiteral("ExcluiSobra1"), QStringLiteral("&Exclui"),
          QKeySequence(Qt::CTRL | Qt::Key_Delete), TabMateriaPrima->b_excluiMateria);
-    PopupMenuInsumos = menu(cxGridDBTableView1, QStringLiteral("PopupMenuInsumos"));
-    AdicionaInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("AdicionaInsumo1"),
-                           QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), b_adicionarInsumo);
-    ModificaInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("ModificaInsumo1"),
-                           QStringLiteral("&Modifica"), QKeySequence(), nullptr);
-    ModificaInsumo1->setVisible(false);
-    ExcluiInsumo1 = item(PopupMenuInsumos, cxGridDBTableView1, QStringLiteral("ExcluiInsumo1"),
-                         QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluirInsumo);
-    PopupMenuInsumosConjunta = menu(grdOutrosInsumosProdConjunto, QStringLiteral("PopupMenuInsumosConjunta"));
-    AdicionaInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
-                                   QStringLiteral("AdicionaInsumoConjunta1"), QStringLiteral("&Adiciona"),
-                                   QKeySequence(Qt::Key_Insert), b_adicionarInsumo);
-    ModificaInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
-                                   QStringLiteral("ModificaInsumoConjunta1"), QStringLiteral("&Modifica"), QKeySequence(),
-                                   nullptr);
-    ModificaInsumoConjunta1->setVisible(false);
-    ExcluiInsumoConjunta1 = item(PopupMenuInsumosConjunta, grdOutrosInsumosProdConjunto,
-                                 QStringLiteral("ExcluiInsumoConjunta1"), QStringLiteral("&Exclui"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete), b_excluirInsumo);
-
     auto duploClique = [this](ui::GridView* grid, QAbstractButton* target) {
         ui::connect(grid, &ui::GridView::rowDoubleClicked, this, [target] {
             if (target->isEnabled()) target->click();
@@ -653,17 +581,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        cxGridDBTableView1, b_adicionarInsumo, b_AtualizaInsumos, b_excluirInsumo, cmbSituacaoParcial,
-        grdOutrosInsumosProdConjunto, btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta,
-        btnExcluirInsumosProdConjunta, cmbEncerramentoProdConjunta,
         cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico, cxGridMPConsumida, b_EncerrarFechamento,
         SpeedButton2,
         edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
         btnAdicionaRetorno, btnExcluiRetorno,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
     for (QObject* o : pendentes) MarcaPendente(o);
-    for (ui::GridView* g : {cxTableViewFechamentoAutomatico, cxGridDBTableView1, grdOutrosInsumosProdConjunto,
-                            cxTableViewFechamentoManual})
+    for (ui::GridView* g : {cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
+                            tbOutrosInsumosConjunto->grdOutrosInsumosProdConjunto, cxTableViewFechamentoManual})
         HabilitaEdicaoGrid(g, true);
 }
 
@@ -1243,19 +1168,22 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
     Panel1->setEnabled(livre);
     TAbaItensProduzir* itens = TabItensProduzir;
     TAbaMateriaPrima* materia = TabMateriaPrima;
+    TAbaInsumos* insumos = tbInsumos;
+    TAbaOutrosInsumosConjunto* conjunta = tbOutrosInsumosConjunto;
     for (QObject* c : std::initializer_list<QObject*>{
              B_Novo, B_Grava, itens->b_addItem, itens->btnAlterarTara, itens->b_excluiItem, itens->b_imprime_etiqueta,
-             materia->b_addMateria, materia->b_modificaMateria, materia->b_excluiMateria, b_adicionarInsumo,
-             b_AtualizaInsumos, materia->B_AtualizaMateriaPrima,
-             b_excluirInsumo, AdicionaInsumo1, ExcluiInsumo1, AdicionaInsumoConjunta1, ExcluiInsumoConjunta1,
-             btnAddInsumosProdConjunta, btnAtualizarInsumosProdConjunta, btnExcluirInsumosProdConjunta,
+             materia->b_addMateria, materia->b_modificaMateria, materia->b_excluiMateria, insumos->b_adicionarInsumo,
+             insumos->b_AtualizaInsumos, materia->B_AtualizaMateriaPrima, insumos->b_excluirInsumo,
+             insumos->AdicionaInsumo1, insumos->ExcluiInsumo1, conjunta->AdicionaInsumoConjunta1,
+             conjunta->ExcluiInsumoConjunta1, conjunta->btnAddInsumosProdConjunta,
+             conjunta->btnAtualizarInsumosProdConjunta, conjunta->btnExcluirInsumosProdConjunta,
              materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, btnAdicionaRemessa,
              btnExcluiRemessa,
              btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
              btnAlteraSobra, btnExcluiSobra})
         HabilitaComando(c, livre);
-    for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico, cxGridDBTableView1,
-                            grdOutrosInsumosProdConjunto})
+    for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico,
+                            insumos->cxGridDBTableView1, conjunta->grdOutrosInsumosProdConjunto})
         HabilitaEdicaoGrid(g, livre);
     habilitaControlesTela(TabMixCorte, livre);
     if (livre) OrdenaAbas();
@@ -1492,7 +1420,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     // 15. Inputs tabs.
     abreAuxiliar(Q_EspecieEmbalagem);
     HabilitaTabInsumos();
-    // 17. Slaughter lot on the labels.
+    // 17. The order's inputs of every closing record; slaughter lot on the labels.
+    tbInsumos->AbreInsumos(0);
     ConfiguraLoteAbateEtiqueta();
     // 18. Raw-material product columns.
     if (PageControl1->currentWidget() == TabMateriaPrima) {
@@ -1524,13 +1453,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     ExibeRecepcaoProduto();
     // 25. Closing selectors of the inputs tabs.
     const bool elaboracao = numero(linhaLista(QStringLiteral("PERMITE_FECHAR_OP_ELABORACAO"))) == 1;
-    pnlEncerramentoInsumos->setVisible(elaboracao);
-    pnlEncerramentoInsumosConjunta->setVisible(elaboracao);
+    tbInsumos->pnlEncerramentoInsumos->setVisible(elaboracao);
+    tbOutrosInsumosConjunto->pnlEncerramentoInsumosConjunta->setVisible(elaboracao);
     // 26. Traced inputs column.
     const bool brc = Q_ParametroMateriais->active() && !Q_ParametroMateriais->isEmpty()
                      && numero(Q_ParametroMateriais->fieldByName(QStringLiteral("UTILIZA_NORMATIVA_BRC")).value()) == 1;
-    for (auto [grid, pagina] : {std::pair{cxGridDBTableView1, tbInsumos},
-                                std::pair{grdOutrosInsumosProdConjunto, tbOutrosInsumosConjunto}}) {
+    for (auto [grid, pagina] : {std::pair<ui::GridView*, QWidget*>{tbInsumos->cxGridDBTableView1, tbInsumos},
+                                std::pair<ui::GridView*, QWidget*>{tbOutrosInsumosConjunto->grdOutrosInsumosProdConjunto,
+                                                                   tbOutrosInsumosConjunto}}) {
         db::QueryModel* m = grid->model();
         m->setColumnVisible(m->columnOfField(QStringLiteral("INSUMO_RASTREADO")), isTabVisible(pagina) && brc);
     }
@@ -1858,6 +1788,22 @@ double TF_ProgramacaoOrdemProducaoDetalhe::SaldoRastreamento(double idRecepcaoIt
     return TabMateriaPrima->SaldoRastreamento(idRecepcaoItemRastreado);
 }
 
+void TF_ProgramacaoOrdemProducaoDetalhe::atualizaInsumos(bool encerrando)
+{
+    tbInsumos->atualizaInsumos(encerrando);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::verificaProdutoExisteFicha(double sequencialProduto, double idFicha)
+{
+    return tbInsumos->verificaProdutoExisteFicha(sequencialProduto, idFicha);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::verificaMaterialExisteFicha(double codigoMaterial, double idFicha,
+                                                                     double sequencialProduto)
+{
+    return tbInsumos->verificaMaterialExisteFicha(codigoMaterial, idFicha, sequencialProduto);
+}
+
 TF_ProgramacaoOrdemProducao* TF_ProgramacaoOrdemProducaoDetalhe::lista() const
 {
     return qobject_cast<TF_ProgramacaoOrdemProducao*>(owner_.data());
@@ -1971,6 +1917,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick()
             erro = QString::fromUtf8(e.what());
         }
         if (!erro.isEmpty()) ui::MessageDlg(QStringLiteral("Erro: ") + erro, ui::MsgType::Error, ui::Button::Ok);
+        // The inputs as the closing or the reopening left them.
+        tbInsumos->ReabreInsumos();
     }
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));

@@ -14,9 +14,9 @@
 // enabling by mode. Saving goes through the base (post, apply the list's cached updates, commit).
 //
 // Working tabs with their own class (TAba: the items, TAbaItensProduzir; the raw materials,
-// TAbaMateriaPrima) own their page; the editor calls their hooks and reaches their controls
-// through them. Commands of the tabs still without their work (inputs, closings, external
-// processing, mix, leftovers, the raw-material editor's screen) follow
+// TAbaMateriaPrima; the inputs, TAbaInsumos and TAbaOutrosInsumosConjunto) own their page; the
+// editor calls their hooks and reaches their controls through them. Commands of the tabs still
+// without their work (closings, external processing, mix, leftovers, the dialogs not there yet) follow
 // the situation rules here, but stay disabled until their work is attached (LiberaComando); the
 // rules' answer for each is kept and can be read (RegraComando).
 
@@ -39,8 +39,10 @@ class QAction;
 namespace pcp {
 
 class TAba;
+class TAbaInsumos;
 class TAbaItensProduzir;
 class TAbaMateriaPrima;
+class TAbaOutrosInsumosConjunto;
 class TF_ProgramacaoOrdemProducao;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
 
@@ -138,6 +140,12 @@ public:
     bool ExigeDataAbate(double idTabelaPcp);
     bool ExisteLoteAbateMateria(double idOrdemProducao);
     double SaldoRastreamento(double idRecepcaoItemRastreado);
+    // The inputs tab's operations: the order's inputs rebuilt from the technical sheets
+    // (`encerrando`: at the end of production) and read again; an item of the product in order
+    // `idFicha`; an input of the material for the product (null product: 0) in order `idFicha`.
+    void atualizaInsumos(bool encerrando);
+    bool verificaProdutoExisteFicha(double sequencialProduto, double idFicha);
+    bool verificaMaterialExisteFicha(double codigoMaterial, double idFicha, double sequencialProduto);
 
     // The scheduling list that owns the editor (null for another owner).
     TF_ProgramacaoOrdemProducao* lista() const;
@@ -232,8 +240,8 @@ public:
     TAbaItensProduzir* TabItensProduzir;
     TAbaMateriaPrima* TabMateriaPrima;
     QWidget* TabEscalaAbate;
-    QWidget* tbInsumos;
-    QWidget* tbOutrosInsumosConjunto;
+    TAbaInsumos* tbInsumos = nullptr;
+    TAbaOutrosInsumosConjunto* tbOutrosInsumosConjunto = nullptr;
     QWidget* tbFechamento;
     QWidget* tb_BeneficiamentoEx;
     QWidget* TabSobra;
@@ -247,28 +255,6 @@ public:
     QList<TAba*> abas() const { return abas_; }
     // slaughter schedule
     ui::GridView* cxGridEscalaAbate;
-    // inputs and joint-production inputs
-    ui::GridView* cxGridDBTableView1;
-    db::DataSource* DS_Insumos;
-    ui::ToolButton* b_adicionarInsumo;
-    ui::ToolButton* b_AtualizaInsumos;
-    ui::ToolButton* b_excluirInsumo;
-    QWidget* pnlEncerramentoInsumos;
-    ui::DBLookupComboBox* cmbSituacaoParcial;
-    QMenu* PopupMenuInsumos;
-    QAction* AdicionaInsumo1;
-    QAction* ModificaInsumo1;
-    QAction* ExcluiInsumo1;
-    ui::GridView* grdOutrosInsumosProdConjunto;
-    ui::ToolButton* btnAddInsumosProdConjunta;
-    ui::ToolButton* btnAtualizarInsumosProdConjunta;
-    ui::ToolButton* btnExcluirInsumosProdConjunta;
-    QWidget* pnlEncerramentoInsumosConjunta;
-    ui::DBLookupComboBox* cmbEncerramentoProdConjunta;
-    QMenu* PopupMenuInsumosConjunta;
-    QAction* AdicionaInsumoConjunta1;
-    QAction* ModificaInsumoConjunta1;
-    QAction* ExcluiInsumoConjunta1;
     // closing
     QTabWidget* pgFechamento;
     ui::GridView* cxTableViewFechamentoManual;
@@ -320,6 +306,8 @@ public:
     // The manual weighing dialog: edits the raw-material tab's current weighing (none until its
     // dialog exists).
     TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
+    // The inputs dialog: inserts into the inputs tab's Q_Insumos (none until its dialog exists).
+    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
 
 protected:
     void FormShow() override;

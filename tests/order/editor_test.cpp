@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
@@ -133,18 +134,20 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
         altera(c.ordem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
             TAbaItensProduzir& itens = *f.TabItensProduzir;
             for (QObject* cmd : std::initializer_list<QObject*>{itens.b_excluiItem, itens.btnAlterarTara,
-                                                                itens.b_imprime_etiqueta, f.b_adicionarInsumo,
-                                                                f.b_excluirInsumo, f.AdicionaInsumo1, f.btnAdicionaSobra,
+                                                                itens.b_imprime_etiqueta, f.tbInsumos->b_adicionarInsumo,
+                                                                f.tbInsumos->b_excluirInsumo, f.tbInsumos->AdicionaInsumo1,
+                                                                f.btnAdicionaSobra,
                                                                 f.btnAdicionaRemessa, f.TabMateriaPrima->B_AtualizaMateriaPrima})
                 EXPECT_EQ(f.RegraComando(cmd), c.livre) << cmd->objectName().toStdString();
             EXPECT_EQ(f.RegraEdicaoGrid(itens.cxGrid1DBBandedTableView1), c.livre);
-            EXPECT_EQ(f.RegraEdicaoGrid(f.cxGridDBTableView1), c.livre);
+            EXPECT_EQ(f.RegraEdicaoGrid(f.tbInsumos->cxGridDBTableView1), c.livre);
             EXPECT_EQ(f.chkTurno1->isEnabled(), c.livre);
             // Whatever the rules say, commands whose work is not attached stay disabled; the
             // items tab's own commands and grid follow the rules.
             EXPECT_FALSE(itens.b_addItem->isEnabled());
             EXPECT_EQ(itens.b_imprime_etiqueta->isEnabled(), c.livre);
-            EXPECT_FALSE(f.b_excluirInsumo->isEnabled());
+            EXPECT_FALSE(f.tbInsumos->b_adicionarInsumo->isEnabled());
+            EXPECT_EQ(f.tbInsumos->b_excluirInsumo->isEnabled(), c.livre);
             EXPECT_EQ(itens.b_excluiItem->isEnabled(), c.livre);
             EXPECT_EQ(itens.btnAlterarTara->isEnabled(), c.livre);
             EXPECT_TRUE(itens.cxGrid1DBBandedTableView1->isEnabled());
