@@ -90,6 +90,11 @@ public:
     // What is left of a traced reception item: its weight received minus its weight consumed by
     // orders (returns not counted); 0 for an item without entries or one the reception ignores.
     double SaldoRastreamento(double idRecepcaoItemRastreado);
+    // The statement listing traced reception items with that balance ("ID Rastreamento",
+    // "Produto", "Descrição", "SIF", "Tipo Doc", "Documento", "Data Produção", "Data Validade",
+    // "Lote", "Saldo"), for the items `condicao` picks: a fixed condition of the calling code on
+    // the item I, its values bound.
+    static QString SqlRastreamento(const QString& condicao);
 
     // Opens the order's raw materials (`sobra` 1: its leftovers), then its manual weighings.
     void AbreMateriaPrima(int sobra);
