@@ -534,6 +534,28 @@ TEST_F(MateriaPrimaEditorTest, ThePlateIsStoredWithItsHyphen)
     }
 }
 
+// F3 in a code edit opens its search; in the lot's only while the lot's button is enabled.
+TEST_F(MateriaPrimaEditorTest, F3InACodeEditOpensItsSearch)
+{
+    abre(10, 101, [&](TF_ProgramacaoOrdemProducaoDetalheMateria& d) {
+        const qsizetype antes = dlg.modalShows().size();
+        d.b_lote->setEnabled(false);
+        d.edtLote->setFocus();
+        QTest::keyClick(d.edtLote, Qt::Key_F3);
+        EXPECT_EQ(dlg.modalShows().size(), antes);
+        d.b_lote->setEnabled(true);
+        dlg.expectModal([&](QDialog&) { F_PesquisaGlobal5->B_Cancela->click(); });
+        QTest::keyClick(d.edtLote, Qt::Key_F3);
+        EXPECT_EQ(dlg.modalShows().size(), antes + 1);
+        for (QWidget* edit : std::initializer_list<QWidget*>{d.edtProduto, d.DBEdit2, d.edtProcesso}) {
+            edit->setFocus();
+            dlg.expectModal([&](QDialog&) { F_PesquisaGlobal5->B_Cancela->click(); });
+            QTest::keyClick(edit, Qt::Key_F3);
+        }
+        EXPECT_EQ(dlg.modalShows().size(), antes + 4);
+    });
+}
+
 // ---- slaughter lots and terminals --------------------------------------------------------------------
 
 // Lots chosen together are linked one by one, each committed by itself: a refused one keeps those
