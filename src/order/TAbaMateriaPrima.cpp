@@ -138,9 +138,10 @@ SELECT CODIGO_PRODUTO FROM PKG_TABELA_PCP.PRODUTOS_SEM_FICHA_TECNICA(:ID_TABELA_
 const char* const SQL_MATERIA_PRIMA_FICHA = R"SQL(/*PRG# 7994*/
 SELECT PKG_TABELA_PCP.CALC_FICHA_TECNICA_MAT_PRIMA(:id_tabela_pcp))SQL";
 
-// A traced reception item and what is left of it: the weight its entries brought in with the
-// reception, less the weight production consumed (entries of an order that are no return).
-const char* const SQL_SALDO_RASTREAMENTO = R"SQL(/*PRG# 7174*/
+// Traced reception items and what is left of each: the weight its entries brought in with the
+// reception, less the weight production consumed (entries of an order that are no return). %1:
+// the condition on the item (I) that picks the items.
+const char* const SQL_RASTREAMENTO = R"SQL(/*PRG# 7174*/
 SELECT I.ID_RECEPCAO_ITEM_RASTREADO "ID Rastreamento", P.CODIGO_PRODUTO "Produto", substr(P.DESCRICAO, 1, 40) "Descrição",
        I.SIF "SIF", COALESCE(I.TIPO_DOCUMENTO, R.TIPO_CERTIFICADO) "Tipo Doc",
        COALESCE(I.DOCUMENTO, R.CERTIFICADO_SANITARIO) "Documento", I.DATA_PRODUCAO "Data Produção",
@@ -152,7 +153,7 @@ SELECT I.ID_RECEPCAO_ITEM_RASTREADO "ID Rastreamento", P.CODIGO_PRODUTO "Produto
   JOIN OLVEN_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO
   JOIN OLVEN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
   JOIN OLVEN_PCP.LOTE_ENTRADA LE ON LE.ID_RASTREIO_ORIGEM = I.ID_RECEPCAO_ITEM_RASTREADO
- WHERE I.ID_RECEPCAO_ITEM_RASTREADO = :id_recepcao_item_rastreado
+ WHERE %1
    AND COALESCE(I.IGNORAR_RECEPCAO, 0) = 0
  GROUP BY I.ID_RECEPCAO_ITEM_RASTREADO, P.CODIGO_PRODUTO, P.DESCRICAO, I.SIF, I.TIPO_DOCUMENTO, R.TIPO_CERTIFICADO,
           I.DOCUMENTO, R.CERTIFICADO_SANITARIO, I.DATA_PRODUCAO, I.DATA_VALIDADE, I.LOTE)SQL";
@@ -687,10 +688,10 @@ void TAbaMateriaPrima::traduz()
 
 void TAbaMateriaPrima::Criada()
 {
-    // Adding and altering open the raw-material editor's screen, the manual weighings open their
-    // dialog: they follow the rules but stay disabled until that work is attached. Deleting and
-    // the regeneration are the tab's own.
-    for (QObject* c : std::initializer_list<QObject*>{b_addMateria, b_modificaMateria, btnAdicionaMateriaPrimaManual,
+    // The manual weighings open their dialog: they follow the rules but stay disabled until that
+    // work is attached. Adding, altering (the raw-material editor), deleting and the regeneration
+    // are the tab's own.
+    for (QObject* c : std::initializer_list<QObject*>{btnAdicionaMateriaPrimaManual,
                                                       btnExcluiMateriaPrimaManual})
         editor().MarcaPendente(c);
 }
@@ -799,10 +800,15 @@ bool TAbaMateriaPrima::ExisteLoteAbateMateria(double idOrdemProducao)
                 .isNull();
 }
 
+QString TAbaMateriaPrima::SqlRastreamento(const QString& condicao)
+{
+    return QString::fromUtf8(SQL_RASTREAMENTO).arg(condicao);
+}
+
 double TAbaMateriaPrima::SaldoRastreamento(double idRecepcaoItemRastreado)
 {
     const db::Result r = Q_MateriaPrima->database().exec(
-        QString::fromUtf8(SQL_SALDO_RASTREAMENTO),
+        SqlRastreamento(QStringLiteral("I.ID_RECEPCAO_ITEM_RASTREADO = :id_recepcao_item_rastreado")),
         {{QStringLiteral("id_recepcao_item_rastreado"), idRecepcaoItemRastreado}});
     if (r.rowCount() == 0) return 0;
     return numero(r.value(0, r.columnIndex(QStringLiteral("Saldo"))));

@@ -100,6 +100,11 @@ public:
     // Rebuilds the generated raw materials on the server and reads them again; an order being
     // edited takes their total quantity.
     void atualizaMateriaPrima();
+    // The statement listing traced reception items with that balance ("ID Rastreamento",
+    // "Produto", "Descrição", "SIF", "Tipo Doc", "Documento", "Data Produção", "Data Validade",
+    // "Lote", "Saldo"), for the items `condicao` picks: a fixed condition of the calling code on
+    // the item I, its values bound.
+    static QString SqlRastreamento(const QString& condicao);
 
     // Opens the order's raw materials (`sobra` 1: its leftovers), then its manual weighings.
     void AbreMateriaPrima(int sobra);

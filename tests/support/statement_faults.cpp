@@ -46,7 +46,7 @@ QString simulatedFailure(int statement)
 FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const std::function<void()>& action,
                                   const std::function<void(const FailedRun&)>& check,
                                   const std::function<void()>& prepare,
-                                  const std::function<bool(const ShownMessage&)>& told)
+                                  const std::function<bool(const ShownMessage&)>& told, bool alemDoCommit)
 {
     FaultWalk walk;
     constexpr int kMaximum = 2000;
@@ -93,7 +93,7 @@ FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const 
         EXPECT_TRUE(seen) << "the user was shown no error " << run << "; messages: "
                           << dlg.messageTexts().mid(qsizetype(shown)).join(QStringLiteral(" | ")).toStdString();
         check(run);
-        if (run.afterCommit) {
+        if (run.afterCommit && !alemDoCommit) {
             walk.endedAfterCommit = true;
             return walk;
         }

@@ -54,11 +54,14 @@ struct FaultWalk {
 QString simulatedFailure(int statement);
 
 // `told` says which message tells the user of the failure (default: an error message); an action
-// whose Part answers some failures with a warning and goes on names those too.
+// whose Part answers some failures with a warning and goes on names those too. `alemDoCommit`:
+// the action commits several steps each by itself, so a refusal after a commit does not end the
+// walk (every statement is refused once; `check` sees afterCommit set for those runs).
 FaultWalk forEachFailingStatement(db::Database& db, ScriptedDialogs& dlg, const std::function<void()>& action,
                                   const std::function<void(const FailedRun&)>& check,
                                   const std::function<void()>& prepare = {},
-                                  const std::function<bool(const ShownMessage&)>& told = {});
+                                  const std::function<bool(const ShownMessage&)>& told = {},
+                                  bool alemDoCommit = false);
 
 // The rows of `tables` as lines "table: row" in a stable order, read through `db` (best another
 // session, so that only committed work shows).
