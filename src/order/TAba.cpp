@@ -2,6 +2,8 @@
 
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 
+#include <QVBoxLayout>
+
 namespace pcp {
 
 TAba::TAba(TF_ProgramacaoOrdemProducaoDetalhe& editor, const QString& pageName)
@@ -22,6 +24,18 @@ void TAba::ReabreMantendoPosicao(db::Query* q, const QString& chave)
     q->close();
     q->open();
     if (!posicao.isNull() && !q->isEmpty()) q->locate(chave, posicao);
+}
+
+ui::ToolButton* TAba::comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
+                              const QString& hint)
+{
+    auto* b = new ui::ToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setMinimumWidth(150);
+    coluna->insertWidget(coluna->count() - 1, b);
+    return b;
 }
 
 } // namespace pcp

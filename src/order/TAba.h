@@ -16,9 +16,12 @@
 //   Fechando          the editor closes after its closing question: pending edits are posted
 
 #include "platform/db/query.h"
+#include "platform/ui/toolbar.h"
 
 #include <QString>
 #include <QWidget>
+
+class QVBoxLayout;
 
 namespace pcp {
 
@@ -42,6 +45,11 @@ public:
     // `chave`, when that row is still there; a set that was empty is only reopened. A failing
     // reopen raises its error; a row that is gone leaves the set on its first row.
     static void ReabreMantendoPosicao(db::Query* q, const QString& chave);
+
+protected:
+    // A command button of the tab's command column `coluna` (before its closing stretch).
+    static ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
+                                   const QString& hint = {});
 
 private:
     TF_ProgramacaoOrdemProducaoDetalhe& editor_;

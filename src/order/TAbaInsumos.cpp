@@ -258,16 +258,6 @@ double numero(const db::Variant& v)
     return v.isNullOrEmpty() ? 0 : v.toDouble();
 }
 
-ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new ui::ToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setMinimumWidth(150);
-    coluna->addWidget(b);
-    return b;
-}
-
 const QColor kAzul(0, 0, 255);
 const QColor kVerde(0, 128, 0);
 const QColor kCinza(128, 128, 128);

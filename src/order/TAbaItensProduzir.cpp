@@ -446,18 +446,6 @@ double arredonda3(double v)
     return std::nearbyint(v * 1000) / 1000;
 }
 
-ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
-                        const QString& hint = {})
-{
-    auto* b = new ui::ToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setMinimumWidth(150);
-    coluna->insertWidget(coluna->count() - 1, b);
-    return b;
-}
-
 } // namespace
 
 // ---- construction ---------------------------------------------------------------------------------

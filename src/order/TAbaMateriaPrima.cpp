@@ -252,16 +252,6 @@ QString texto(const db::Variant& v)
     return db::Field::plainText(v);
 }
 
-ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new ui::ToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setMinimumWidth(150);
-    coluna->insertWidget(coluna->count() - 1, b);
-    return b;
-}
-
 } // namespace
 
 // ---- construction ---------------------------------------------------------------------------------

@@ -14,16 +14,6 @@ namespace pcp {
 
 namespace {
 
-ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new ui::ToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setMinimumWidth(150);
-    coluna->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 TAbaOutrosInsumosConjunto::TAbaOutrosInsumosConjunto(TF_ProgramacaoOrdemProducaoDetalhe& editor, TAbaInsumos& insumos)
