@@ -6,6 +6,8 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
 #include "order/TAbaItensProduzir.h"
 #include "platform/ui/guard.h"
 
@@ -298,6 +300,9 @@ TEST_F(EditorItemTest, CounterMarkNeedsSalesOrderAndProduct)
 // An export product is not saved without a sales order in the edit.
 TEST_F(EditorItemTest, ExportProductNeedsASalesOrder)
 {
+    // The sales order's advance covers the new item (its own check on post).
+    admin().exec(QStringLiteral("UPDATE olven_fin.ordem_pagamento_item SET total_valor_vinculado = 100000 "
+                                "WHERE id_ordem_venda = 2"));
     adiciona(10, [&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
         digita(d.DBEdit4, QStringLiteral("6501"), d.DBEdit12);
         EXPECT_EQ(item("ID_ORDEM_VENDA").asInteger(), 2) << "its single sales order";
@@ -310,7 +315,59 @@ TEST_F(EditorItemTest, ExportProductNeedsASalesOrder)
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.focusWidget(), d.DBEdit17);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM olven_pcp.item_tabela_pcp WHERE id_tabela_pcp = 10")), antes);
+        // Typed but not yet validated, the sales order counts: the save goes on and validates it.
+        item("QUANTIDADE_PRODUZIR").setValue(100);
+        QTest::keyClicks(d.DBEdit17, QStringLiteral("2"));
+        d.B_Grava->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM olven_pcp.item_tabela_pcp WHERE id_tabela_pcp = 10 "
+                                       "AND sequencial_produto = 51 AND id_ordem_venda = 2")),
+                  1);
     });
+}
+
+// The product chosen again in the search counts as a change: its sales order and layouts come
+// back; typed again by hand it does not.
+TEST_F(EditorItemTest, SameProductChosenAgainReappliesDefaults)
+{
+    adiciona(10, [&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
+        digita(d.DBEdit4, QStringLiteral("6002"), d.DBEdit12);
+        ASSERT_EQ(item("ID_ORDEM_VENDA").asInteger(), 1);
+        ASSERT_EQ(item("ID_LAYOUT_EXP").asInteger(), 1);
+        digita(d.DBEdit17, QString(), d.DBEdit12);
+        item("ID_LAYOUT_EXP").setValue(3);
+        digita(d.DBEdit4, QStringLiteral("6002"), d.DBEdit12);
+        EXPECT_TRUE(item("ID_ORDEM_VENDA").isNull()) << "the same code typed: no change";
+        EXPECT_EQ(item("ID_LAYOUT_EXP").asInteger(), 3);
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            ASSERT_TRUE(s.Query->locate(QStringLiteral("Código"), db::Variant(QStringLiteral("6002"))));
+            s.B_OK->click();
+        });
+        d.b_produto->click();
+        EXPECT_EQ(item("ID_ORDEM_VENDA").asInteger(), 1);
+        EXPECT_EQ(item("ID_LAYOUT_EXP").asInteger(), 1);
+        EXPECT_EQ(item("ID_LAYOUT_ETQ_INTERNA").asInteger(), 2) << "the product's, the sales order has none";
+    });
+}
+
+// "New" saves the item and starts the next one, with the order's newest item as its defaults.
+TEST_F(EditorItemTest, NewSavesAndStartsTheNextItem)
+{
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM olven_pcp.item_tabela_pcp WHERE id_tabela_pcp = 10");
+    const qint64 antes = count(contagem);
+    adiciona(10, [&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
+        digita(d.DBEdit4, QStringLiteral("6004"), d.DBEdit12);
+        digita(d.DBEdit12, QStringLiteral("500"), d.DBEdit1);
+        d.B_Novo->click();
+        EXPECT_EQ(count(contagem), antes + 1);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Q().state(), db::Query::State::Insert);
+        EXPECT_EQ(itens().sender_insert, QStringLiteral("b_addItem"));
+        EXPECT_EQ(item("CODIGO_PRODUTO").asString(), QStringLiteral("6004")) << "copied from the item just saved";
+        EXPECT_EQ(d.focusWidget(), d.DBEdit4);
+    });
+    EXPECT_EQ(count(contagem), antes + 1);
 }
 
 // A reprocessing order under the approval workflow keeps product, lot and "new" locked.
