@@ -139,6 +139,7 @@ TEST_F(EditorItemTest, ReadOnlyOpenings)
         modifica(c.ordem, c.item, [&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
             EXPECT_TRUE(d.vDesabilitaTodosCamposParaEdicao);
             EXPECT_TRUE(d.B_Sair->isEnabled());
+            EXPECT_TRUE(d.B_Grava->isEnabled()) << "the save keeps its state";
             EXPECT_TRUE(d.DBEdit4->isReadOnly() || bloqueado(d.DBEdit4));
             EXPECT_TRUE(bloqueado(d.AdrockDBRadioGroup2));
             EXPECT_TRUE(bloqueado(d.b_produto));
@@ -237,6 +238,37 @@ TEST_F(EditorItemTest, SalesOrdersOfOtherCompanies)
             }
         });
     }
+}
+
+// The lot exit: a production lot of the line's company and the order's operation fills the
+// description; an unknown one or a leftover lot leaves none, without a message.
+TEST_F(EditorItemTest, LotExit)
+{
+    adiciona(10, [&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
+        struct Caso {
+            const char* lote;
+            const char* descricao;
+            qint64 parametro;
+        };
+        for (const Caso& c : {Caso{"102", "LOTE PRODUÇÃO MIÚDOS", 2}, Caso{"901", "", 0}, Caso{"201", "", 0},
+                              Caso{"999", "", 0}, Caso{"101", "LOTE PRODUÇÃO BOVINOS", 1}}) {
+            SCOPED_TRACE(c.lote);
+            digita(d.DBEdit1, QString::fromLatin1(c.lote), d.DBEdit12);
+            EXPECT_EQ(item("DESCRICAO_LOTE").asString(), QString::fromUtf8(c.descricao));
+            EXPECT_EQ(item("ID_PARAMETRO_LOTE").asInteger(), c.parametro);
+        }
+        // The button moves the focus on first (to the process of a line with stages).
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            ASSERT_TRUE(s.Query->locate(QStringLiteral("Número do Lote"), db::Variant(103)));
+            s.B_OK->click();
+        });
+        d.DBEdit1->setFocus();
+        d.b_lote->click();
+        EXPECT_NE(d.focusWidget(), d.DBEdit1);
+        EXPECT_EQ(item("DESCRICAO_LOTE").asString(), QStringLiteral("LOTE PRODUÇÃO EMBUTIDOS"));
+        EXPECT_EQ(item("ID_PARAMETRO_LOTE").asInteger(), 3);
+    });
 }
 
 // Leaving kilograms for units hides the tolerance and resets it.
