@@ -362,6 +362,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::criaCabecalho(QWidget* area)
     lp->addWidget(linhaCodigo(pnlProcesso, edtProcesso, btnProcesso, txtProcesso), 1);
     g->addWidget(pnlProcesso, 4, 0, 1, 4);
     g->setColumnStretch(1, 1);
+    // Long descriptions are cut at their column, never pushing the priority aside.
+    for (QLabel* t : std::initializer_list<QLabel*>{DBText4, DBText6, DBText1, txtProcesso})
+        t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::criaDetalhes()
