@@ -1,6 +1,7 @@
 #include "order/TAbaItensProduzir.h"
 
 #include "data/utilities.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
@@ -92,7 +93,7 @@ SELECT I.ID_ITEM_TABELA_PCP, I.ID_TABELA_PCP, I.ID_PARAMETRO_LOTE, I.CODIGO_EMPR
        LY.DESCRICAO DESCRICAO_LAYOUT, LYR.DESCRICAO DESCRICAO_LAYOUT_REPROCESSO,
        LYI.DESCRICAO DESCRICAO_LAYOUT_ETQ_INTERNA, LYIS.DESCRICAO DESCRICAO_LAYOUT_ETQ_INTERNA_SEC,
        LYS.DESCRICAO DESCRICAO_LAYOUT_SECUNDARIO, LYP.DESCRICAO DESCRICAO_LAYOUT_PALLET,
-       EA.BUSCA BUSCA_ENDERECO, EA.DESCRICAO DESCRICAO_ENDERECO, CA.DESCRICAO DESCRICAO_CAMARA,
+       EA.BUSCA BUSCA_ENDERECO, EA.DESCRICAO DESCRICAO_ENDERECO, CA.CODIGO_CAMARA, CA.DESCRICAO DESCRICAO_CAMARA,
        LD.DESCRICAO DESCRICAO_LINHA_DESTINO, PD.DESCRICAO DESCRICAO_PROCESSO_DESTINO,
        OV.DESCRICAO DESCRICAO_ORDEM_VENDA, OV.CODIGO_EMPRESA CODIGO_EMPRESA_ORDEM_VENDA,
        DA.EXIGE_CONTROLE_CONTRA_MARCA
@@ -962,10 +963,6 @@ void TAbaItensProduzir::traduz()
 
 void TAbaItensProduzir::Criada()
 {
-    // The add and alter commands open the item editor: they follow the rules but stay disabled
-    // until it arrives.
-    for (QObject* c : std::initializer_list<QObject*>{b_addItem, b_modificaItem})
-        editor().MarcaPendente(c);
 }
 
 void TAbaItensProduzir::AbreDados()
@@ -1823,7 +1820,7 @@ void TAbaItensProduzir::b_addItemClick()
     // 4.
     f.HabilitaBotoes();
     TF_DetailGrid5* editorItem = f.F_ProgramacaoOrdemProducaoDetalheItem;
-    if (editorItem) editorItem->B_Novo->setEnabled(true);
+    liberaEntradaEditor(editorItem);
     // 5. The item editor inserts; only this command may.
     struct Remetente {
         QString& s;
@@ -1837,6 +1834,13 @@ void TAbaItensProduzir::b_addItemClick()
     ReabreItens();
 }
 
+void TAbaItensProduzir::liberaEntradaEditor(TF_DetailGrid5* editorItem)
+{
+    if (!editorItem) return;
+    editorItem->B_Novo->setEnabled(true);
+    if (auto* d = qobject_cast<TF_ProgramacaoOrdemProducaoDetalheItem*>(editorItem)) d->LiberaEntrada();
+}
+
 void TAbaItensProduzir::b_modificaItemClick()
 {
     ValidaLoteAbateEtiqueta();
@@ -1844,7 +1848,7 @@ void TAbaItensProduzir::b_modificaItemClick()
     f.HabilitaBotoes();
     TF_DetailGrid5* editorItem = f.F_ProgramacaoOrdemProducaoDetalheItem;
     if (!editorItem || Q_ItemTabelaPCP->isEmpty()) return;
-    editorItem->B_Novo->setEnabled(true);
+    liberaEntradaEditor(editorItem);
     editorItem->AlteraRegistro(Q_ItemTabelaPCP);
 }
 

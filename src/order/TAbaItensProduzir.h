@@ -28,6 +28,8 @@ namespace ui {
 class Translator;
 }
 
+class TF_DetailGrid5;
+
 class TAbaItensProduzir : public TAba {
     Q_OBJECT
 public:
@@ -168,6 +170,8 @@ private:
     void GravaLogRegistroRotulo();
     // The walk of the tare dialog's value over the selected items.
     void aplicaTara(const QList<int>& linhas, const db::Variant& tara);
+    // The item editor's product, lot and "new" controls, open for an add or alter.
+    void liberaEntradaEditor(TF_DetailGrid5* editorItem);
     // The sales-order rule of the item being edited (see ordemVendaEditavel).
     bool permiteAlterarOrdemVenda();
     // The sales-order checks of a stored item (prepayment, advance, distribution, counter-mark),

@@ -5,6 +5,7 @@
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
@@ -156,6 +157,8 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     // The raw-material editor, over the raw-material tab's rows.
     F_ProgramacaoOrdemProducaoDetalheMateria =
         new TF_ProgramacaoOrdemProducaoDetalheMateria(this, TabMateriaPrima->DS_MateriaPrima);
+    // The item editor, over the items tab's rows.
+    F_ProgramacaoOrdemProducaoDetalheItem = new TF_ProgramacaoOrdemProducaoDetalheItem(*this);
 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
@@ -179,7 +182,12 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     for (TAba* a : abas_) a->Criada();
 }
 
-TF_ProgramacaoOrdemProducaoDetalhe::~TF_ProgramacaoOrdemProducaoDetalhe() = default;
+TF_ProgramacaoOrdemProducaoDetalhe::~TF_ProgramacaoOrdemProducaoDetalhe()
+{
+    // The item editor's controls are bound to the items tab's data: it goes first.
+    qDeleteAll(findChildren<TF_ProgramacaoOrdemProducaoDetalheItem*>(Qt::FindDirectChildrenOnly));
+    F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
+}
 
 void TF_ProgramacaoOrdemProducaoDetalhe::criaCabecalho()
 {

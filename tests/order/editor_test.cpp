@@ -143,8 +143,8 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             EXPECT_EQ(f.RegraEdicaoGrid(f.tbInsumos->cxGridDBTableView1), c.livre);
             EXPECT_EQ(f.chkTurno1->isEnabled(), c.livre);
             // Whatever the rules say, commands whose work is not attached stay disabled; the
-            // items tab's own commands and grid follow the rules.
-            EXPECT_FALSE(itens.b_addItem->isEnabled());
+            // items tab's own commands (the item editor's add among them) and grid follow the rules.
+            EXPECT_EQ(itens.b_addItem->isEnabled(), f.RegraComando(itens.b_addItem));
             EXPECT_EQ(itens.b_imprime_etiqueta->isEnabled(), c.livre);
             EXPECT_FALSE(f.tbInsumos->b_adicionarInsumo->isEnabled());
             EXPECT_EQ(f.tbInsumos->b_excluirInsumo->isEnabled(), c.livre);
@@ -232,6 +232,12 @@ TEST_F(OrderEditorTest, InsInTheItemsGridAndToolbarCaptions)
         QWidget* grid = f.TabItensProduzir->cxGrid1DBBandedTableView1->view();
         grid->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), grid);
+        // The add command opens the item editor; left without saving.
+        dlg.expectModal([&](QDialog&) {
+            dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                              ui::mrNo);
+            f.F_ProgramacaoOrdemProducaoDetalheItem->B_Sair->click();
+        });
         QTest::keyClick(grid, Qt::Key_Insert);
         EXPECT_EQ(adiciona.count(), 1);
         EXPECT_EQ(novo.count(), 0);
@@ -473,10 +479,10 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     EXPECT_EQ(dlg.rawJobs().size(), 1u);
     // A command still pending never runs, whatever the rules say.
     int inclusoes = 0;
-    QObject::connect(itens.b_addItem, &QAbstractButton::clicked, [&] { ++inclusoes; });
+    QObject::connect(editor->b_adicionarInsumo, &QAbstractButton::clicked, [&] { ++inclusoes; });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-        EXPECT_TRUE(f.RegraComando(itens.b_addItem));
-        itens.AdicionaItem1->trigger();
+        EXPECT_TRUE(f.RegraComando(f.b_adicionarInsumo));
+        f.AdicionaInsumo1->trigger();
     });
     EXPECT_EQ(inclusoes, 0);
 }

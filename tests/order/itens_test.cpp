@@ -247,7 +247,9 @@ TEST_F(ItensTest, DefaultsOfAFirstAndACopiedItem)
             // The item editor fills the rest and saves.
             item("SEQUENCIAL_PRODUTO").setValue(1);
             item("CODIGO_PRODUTO").setValue(QStringLiteral("6001"));
+            item("NUMERO_LOTE").setValue(101);
             item("ID_PARAMETRO_LOTE").setValue(1);
+            item("ID_LAYOUT_EXP").setValue(1);
             item("ID_IDIOMA").setValue(1);
             item("ID_PROCESSO").setValue(3);
             item("PRIORIDADE_PRODUCAO").setValue(1);

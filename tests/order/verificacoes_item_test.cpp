@@ -397,7 +397,8 @@ TEST_F(ItemTest, AGridPostSkipsTheItemEditorsOwnChecks)
     lista->Q_Parametros->open();
     produzido(101, 40);
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
-        ASSERT_EQ(editor->F_ProgramacaoOrdemProducaoDetalheItem, nullptr) << "the item editor never opened";
+        ASSERT_FALSE(editor->F_ProgramacaoOrdemProducaoDetalheItem->isVisible()) << "the item editor never opened";
+        ASSERT_FALSE(itens().editorItemExibido);
         editaItem(101);
         item("PRIORIDADE_PRODUCAO").clear();                    // 2
         item("NUMERO_LOTE").setValue(201);                      // 25
