@@ -479,10 +479,11 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     EXPECT_EQ(dlg.rawJobs().size(), 1u);
     // A command still pending never runs, whatever the rules say.
     int inclusoes = 0;
-    QObject::connect(editor->b_adicionarInsumo, &QAbstractButton::clicked, [&] { ++inclusoes; });
+    TAbaInsumos& insumos = *editor->tbInsumos;
+    QObject::connect(insumos.b_adicionarInsumo, &QAbstractButton::clicked, [&] { ++inclusoes; });
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
-        EXPECT_TRUE(f.RegraComando(f.b_adicionarInsumo));
-        f.AdicionaInsumo1->trigger();
+        EXPECT_TRUE(f.RegraComando(insumos.b_adicionarInsumo));
+        insumos.AdicionaInsumo1->trigger();
     });
     EXPECT_EQ(inclusoes, 0);
 }
