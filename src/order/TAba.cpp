@@ -26,6 +26,14 @@ void TAba::ReabreMantendoPosicao(db::Query* q, const QString& chave)
     if (!posicao.isNull() && !q->isEmpty()) q->locate(chave, posicao);
 }
 
+db::Variant TAba::ordem(const QString& name) const
+{
+    db::Query* q = editor_.MainTable;
+    if (!q || !q->active() || q->isEmpty()) return {};
+    const db::Field* f = q->findField(name);
+    return f ? f->value() : db::Variant();
+}
+
 ui::ToolButton* TAba::comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
                               const QString& hint)
 {

@@ -47,6 +47,8 @@ public:
     static void ReabreMantendoPosicao(db::Query* q, const QString& chave);
 
 protected:
+    // A field of the order row the editor shows (null without one).
+    db::Variant ordem(const QString& name) const;
     // A command button of the tab's command column `coluna` (before its closing stretch).
     static ui::ToolButton* comando(QVBoxLayout* coluna, QWidget* parent, const QString& name, const QString& caption,
                                    const QString& hint = {});

@@ -589,14 +589,6 @@ void TAbaInsumos::Fechando()
 
 // ---- helpers -----------------------------------------------------------------------------------------
 
-db::Variant TAbaInsumos::ordem(const QString& name) const
-{
-    db::Query* q = editor().MainTable;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* f = q->findField(name);
-    return f ? f->value() : db::Variant();
-}
-
 db::Field& TAbaInsumos::insumo(const QString& name) const
 {
     return Q_Insumos->fieldByName(name);

@@ -106,7 +106,6 @@ private:
     void criaDados();
     void criaControles();
     void traduz();
-    db::Variant ordem(const QString& name) const;
     db::Field& insumo(const QString& name) const;
     // One of the inputs tabs is the current page.
     bool abaInsumosAtual() const;

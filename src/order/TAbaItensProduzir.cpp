@@ -993,14 +993,6 @@ void TAbaItensProduzir::Fechando()
 
 // ---- helpers -----------------------------------------------------------------------------------------
 
-db::Variant TAbaItensProduzir::ordem(const QString& name) const
-{
-    db::Query* q = editor().MainTable;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* f = q->findField(name);
-    return f ? f->value() : db::Variant();
-}
-
 db::Field& TAbaItensProduzir::item(const QString& name) const
 {
     return Q_ItemTabelaPCP->fieldByName(name);

@@ -162,8 +162,6 @@ private:
     void criaControles();
     void criaDados();
     void traduz();
-    // The order row and its fields.
-    db::Variant ordem(const QString& name) const;
     // The item row being edited or shown.
     db::Field& item(const QString& name) const;
     // Writes the audit line of a changed label registration of the stored item.

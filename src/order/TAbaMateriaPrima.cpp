@@ -693,14 +693,6 @@ void TAbaMateriaPrima::AbreDados()
 
 // ---- helpers -----------------------------------------------------------------------------------------
 
-db::Variant TAbaMateriaPrima::ordem(const QString& name) const
-{
-    db::Query* q = editor().MainTable;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* f = q->findField(name);
-    return f ? f->value() : db::Variant();
-}
-
 db::Field& TAbaMateriaPrima::materia(const QString& name) const
 {
     return Q_MateriaPrima->fieldByName(name);

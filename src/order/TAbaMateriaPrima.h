@@ -138,8 +138,6 @@ private:
     void criaDados();
     void criaControles();
     void traduz();
-    // The order row's field, null when there is none.
-    db::Variant ordem(const QString& name) const;
     db::Field& materia(const QString& name) const;
     TF_ProgramacaoOrdemProducaoDetalheMateria* editorMateria() const;
     bool modoSobra() const;
