@@ -1,6 +1,12 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 
 #include "data/utilities.h"
+#include "dialogs/TItemDatas.h"
+#include "dialogs/TItemEditorApoio.h"
+#include "dialogs/TItemEtiquetas.h"
+#include "dialogs/TItemFichaTecnica.h"
+#include "dialogs/TItemParametros.h"
+#include "dialogs/TProcessoLinha.h"
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
@@ -19,6 +25,8 @@
 #include <QVBoxLayout>
 
 namespace pcp {
+
+using namespace item_editor;
 
 namespace {
 
@@ -142,14 +150,6 @@ SELECT CMI.ID_OV_CONTRA_MARCA_ITEM "Id", CM.CONTRA_MARCA "Contra Marca", PR.CODI
  WHERE CM.ID_ORDEM_VENDA = :id_ordem_venda
    AND PR.CODIGO_PRODUTO = CAST(:codigo_produto AS varchar))SQL";
 
-double numero(const db::Variant& v)
-{
-    if (v.isNullOrEmpty()) return 0;
-    bool ok = false;
-    const double d = v.toString().toDouble(&ok);
-    return ok ? d : v.toDouble();
-}
-
 template <class W>
 W* bound(W* w, const QString& name, db::DataSource* source, const QString& field)
 {
@@ -173,24 +173,6 @@ ui::ToolButton* botao(QWidget* parent, const QString& name)
     b->setText(QStringLiteral("..."));
     b->setFixedSize(24, 22);
     return b;
-}
-
-// The colours of the rules: an editable field, a locked one and a read-only one.
-enum class Cor { Janela, Menu, Botao };
-
-void pinta(QWidget* w, Cor c)
-{
-    switch (c) {
-    case Cor::Janela: w->setStyleSheet(QString()); break;
-    case Cor::Menu: w->setStyleSheet(QStringLiteral("background-color: palette(midlight);")); break;
-    case Cor::Botao: w->setStyleSheet(QStringLiteral("background-color: palette(button);")); break;
-    }
-}
-
-void habilita(QWidget* w, bool on, Cor desligado = Cor::Menu)
-{
-    w->setEnabled(on);
-    pinta(w, on ? Cor::Janela : desligado);
 }
 
 // A code edit with its search button and the description after them.
@@ -240,16 +222,26 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(T
     criaEtiquetas();
     tabFichaTecnica = new QWidget(PgControlDetalhes);
     tabFichaTecnica->setObjectName(QStringLiteral("tabFichaTecnica"));
-    auto* lf = new QVBoxLayout(tabFichaTecnica);
-    TreeList1 = new QTreeWidget(tabFichaTecnica);
-    TreeList1->setObjectName(QStringLiteral("TreeList1"));
-    TreeList1->setColumnCount(5);
-    lf->addWidget(TreeList1);
+    datas_ = std::make_unique<TItemDatas>(*this);
+    etiquetas_ = std::make_unique<TItemEtiquetas>(*this);
+    parametros_ = std::make_unique<TItemParametros>(*this);
+    ficha_ = std::make_unique<TItemFichaTecnica>(*this);
+    Q_Rastreabilidade = datas_->Q_Rastreabilidade;
+    Q_DataAbateLote = datas_->Q_DataAbateLote;
+    Q_LinhaProducaoDestino = parametros_->Q_LinhaProducaoDestino;
+    Q_ProcessoDestino = parametros_->Q_ProcessoDestino;
+    qryFichaTecnica = ficha_->qryFichaTecnica;
+    Q_Item = ficha_->Q_Item;
+    Q_ItemComponente = ficha_->Q_ItemComponente;
+    Q_Processo = ficha_->Q_Processo;
+    Q_Unidade = ficha_->Q_Unidade;
+    PageControl2 = ficha_->PageControl2;
+    TreeList1 = ficha_->TreeList1;
     PgControlDetalhes->addTab(tabDetalhes, QString());
     PgControlDetalhes->addTab(tabParametros, QString());
     PgControlDetalhes->addTab(tabEtiquetas, QString());
     PgControlDetalhes->addTab(tabFichaTecnica, QString());
-    // The technical sheet shows with its work.
+    // The technical sheet shows for a product that has one (AtualizaFichaTecnica).
     PgControlDetalhes->setTabVisible(3, false);
 
     // Handlers.
@@ -271,6 +263,46 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(T
     DBEdit4->onExit = [this](QWidget*) { DBEdit4Exit(); };
     DBEdit1->onExit = [this](QWidget*) { DBEdit1Exit(); };
     DBEdit17->onExit = [this](QWidget*) { DBEdit17Exit(); };
+    using Self = TF_ProgramacaoOrdemProducaoDetalheItem;
+    const std::pair<QAbstractButton*, void (Self::*)()> cliques[] = {
+        {b_idioma, &Self::b_idiomaClick},
+        {b_layoutP, &Self::b_layoutPClick},
+        {btnLayoutEtiquetaSecundaria, &Self::btnLayoutEtiquetaSecundariaClick},
+        {btnLayoutEtiquetaInterna, &Self::btnLayoutEtiquetaInternaClick},
+        {BtnEtiquetaInternaSecundaria, &Self::BtnEtiquetaInternaSecundariaClick},
+        {b_layout_reprocesso, &Self::b_layout_reprocessoClick},
+        {btnLayoutEtiquetaPallet, &Self::btnLayoutEtiquetaPalletClick},
+        {B_Camara, &Self::B_CamaraClick},
+        {B_Endereco, &Self::B_EnderecoClick},
+        {btnProcesso, &Self::btnProcessoClick},
+        {cbIMPRIME_RASTREABILIDADE, &Self::cbIMPRIME_RASTREABILIDADEClick},
+        {DBCheckDataAbateProducao, &Self::DBCheckDataAbateProducaoClick},
+        {DBchkEtiquetaPallet, &Self::DBchkEtiquetaPalletClick},
+        {chkModificarTara, &Self::chkModificarTaraClick},
+        {ckbGeraConsumoAutomaticoOutraOP, &Self::ckbGeraConsumoAutomaticoOutraOPClick}};
+    for (const auto& [botao, handler] : cliques) ui::connect(botao, &QAbstractButton::clicked, this, handler);
+    connect(cxDBRdUnidadePallet, &ui::RadioGroup::itemClicked, this, [this](int) {
+        // The click reaches the field first.
+        QMetaObject::invokeMethod(this, [this] { ui::guard([this] { cxDBRdUnidadePalletClick(); }); },
+                                  Qt::QueuedConnection);
+    });
+    // Connected after the lookup's own handler: the chosen line is in the item already.
+    ui::connect(cmbLinhaProducaoDestino, &QComboBox::activated, this, &Self::cmbLinhaProducaoDestinoCloseUp);
+    const std::pair<ui::ExitControl*, void (Self::*)()> saidas[] = {
+        {DBEdit2, &Self::DBEdit2Exit},
+        {DBEdit3, &Self::DBEdit3Exit},
+        {edtLayoutEtiquetaSecundaria, &Self::edtLayoutEtiquetaSecundariaExit},
+        {edtLayoutEtiquetaInterna, &Self::edtLayoutEtiquetaInternaExit},
+        {EdtLayoutEtiquetaInternaSecundaria, &Self::EdtLayoutEtiquetaInternaSecundariaExit},
+        {DBEdit19, &Self::DBEdit19Exit},
+        {edtLayoutEtiquetaPallet, &Self::edtLayoutEtiquetaPalletExit},
+        {AdrockDBDateTimeEdit3, &Self::AdrockDBDateTimeEdit3Exit},
+        {AdrockDBDateTimeEdit4, &Self::AdrockDBDateTimeEdit4Exit},
+        {spnDiasValidade, &Self::spnDiasValidadeExit},
+        {DBEdit_Camara, &Self::DBEdit_CamaraExit},
+        {DBEdit_Endereco, &Self::DBEdit_EnderecoExit},
+        {edtProcesso, &Self::edtProcessoExit}};
+    for (const auto& [controle, handler] : saidas) controle->onExit = [this, h = handler](QWidget*) { (this->*h)(); };
     // F3 in every code edit clicks its search button while the button is enabled.
     const std::pair<QWidget*, QAbstractButton*> pesquisas[] = {
         {DBEdit4, b_produto},
@@ -288,8 +320,6 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(T
         {DBEdit19, b_layout_reprocesso},
         {edtLayoutEtiquetaPallet, btnLayoutEtiquetaPallet}};
     for (const auto& [edit, button] : pesquisas) SearchKey::bind(edit, button);
-    pendentes_ = {btnProcesso, B_Camara, B_Endereco, b_layoutP, btnLayoutEtiquetaSecundaria, btnLayoutEtiquetaInterna,
-                  BtnEtiquetaInternaSecundaria, b_idioma, b_layout_reprocesso, btnLayoutEtiquetaPallet};
 
     FirstTabField = DBEdit1;
     traduz();
@@ -825,12 +855,18 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaTestira(bool on)
     for (QWidget* w : std::initializer_list<QWidget*>{DBEdit3, b_layoutP, lbLayoutProducao, edtLayoutEtiquetaSecundaria,
                                                       btnLayoutEtiquetaSecundaria, lbLayoutEtiquetaSecundaria})
         w->setEnabled(on);
-    desabilitaPendentes();
 }
 
-void TF_ProgramacaoOrdemProducaoDetalheItem::desabilitaPendentes()
+void TF_ProgramacaoOrdemProducaoDetalheItem::foca(QWidget* w)
 {
-    for (QWidget* w : pendentes_) w->setEnabled(false);
+    if (!w || !isVisible() || !w->isVisible() || !w->isEnabled() || focusWidget() == w) return;
+    ui::ExitSuppressor quiet;
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::editaItem()
+{
+    if (!emEdicao() && !emInsercao()) editor_.TabItensProduzir->Q_ItemTabelaPCP->edit();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::recusa(const QString& texto, ui::MsgType tipo, QWidget* foco)
@@ -1013,10 +1049,11 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::FormShow()
         habilitaTestira(Q_Layout_Exp_OV->isEmpty()
                         || Q_Layout_Exp_OV->fieldByName(QStringLiteral("LAYOUT_TESTEIRA")).isNull());
     }
-    // 15. The slaughter dates of the order decide with their work; until then both stay open.
+    // 15. The order's slaughter dates lock the item's slaughter date and traceability code.
     AbreDatasAbateOrdem();
-    habilita(AdrockDBDateTimeEdit4, true);
-    habilita(DBEdit18, true);
+    const bool datasAbate = datas_->possuiDatasAbate();
+    habilita(AdrockDBDateTimeEdit4, !datasAbate, Cor::Botao);
+    habilita(DBEdit18, !datasAbate, Cor::Botao);
     if (!somenteLeitura) AtualizaDataAbateItem();
     // 16.
     aba.quantidade_anterior = item(QStringLiteral("QUANTIDADE_PRODUZIR")).value();
@@ -1107,7 +1144,6 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::FormShow()
         !somenteLeitura
         || (!itemConcluido && !Q_Linha->isEmpty() && linhaEditor && linhaEditor->active() && !linhaEditor->isEmpty()
             && numero(linhaEditor->fieldByName(QStringLiteral("EDITAR_MODIFICAR_TARA")).value()) == 1));
-    desabilitaPendentes();
 }
 
 // ---- product ----------------------------------------------------------------------------------------
@@ -1359,7 +1395,6 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit4Exit()
     Q_Valida_Produto->paramByName(QStringLiteral("CODIGO_PRODUTO")).setValue(item(QStringLiteral("CODIGO_PRODUTO")).asString());
     Q_Valida_Produto->open();
     vOldProduto = item(QStringLiteral("CODIGO_PRODUTO")).asString().trimmed();
-    desabilitaPendentes();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::b_produtoClick()
@@ -1507,7 +1542,6 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit17Exit()
         }
     }
     AtualizaContraMarca();
-    desabilitaPendentes();
 }
 
 // ---- counter-mark -----------------------------------------------------------------------------------
@@ -1594,5 +1628,74 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::MostraPrioridade(bool visivel)
     update();
     PgControlDetalhes->setCurrentIndex(0);
 }
+
+// ---- labels, dates, storage, process, technical sheet: the tab helpers' work ----------------------
+
+using Layout = TItemEtiquetas::Layout;
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::b_idiomaClick() { etiquetas_->b_idiomaClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit2Exit() { etiquetas_->DBEdit2Exit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::b_layoutPClick() { etiquetas_->pesquisa(Layout::Padrao); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit3Exit() { etiquetas_->saida(Layout::Padrao); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::btnLayoutEtiquetaSecundariaClick() { etiquetas_->pesquisa(Layout::Secundario); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::edtLayoutEtiquetaSecundariaExit() { etiquetas_->saida(Layout::Secundario); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::btnLayoutEtiquetaInternaClick() { etiquetas_->pesquisa(Layout::Interna); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::edtLayoutEtiquetaInternaExit() { etiquetas_->saida(Layout::Interna); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::BtnEtiquetaInternaSecundariaClick()
+{
+    etiquetas_->pesquisa(Layout::InternaSecundaria);
+}
+void TF_ProgramacaoOrdemProducaoDetalheItem::EdtLayoutEtiquetaInternaSecundariaExit()
+{
+    etiquetas_->saida(Layout::InternaSecundaria);
+}
+void TF_ProgramacaoOrdemProducaoDetalheItem::b_layout_reprocessoClick() { etiquetas_->pesquisa(Layout::Reprocesso); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit19Exit() { etiquetas_->saida(Layout::Reprocesso); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::btnLayoutEtiquetaPalletClick() { etiquetas_->pesquisa(Layout::Pallet); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::edtLayoutEtiquetaPalletExit() { etiquetas_->saida(Layout::Pallet); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AplicaLayoutsProduto() { etiquetas_->AplicaLayoutsProduto(); }
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::MostraDataValidade() { datas_->MostraDataValidade(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AdrockDBDateTimeEdit3Exit() { datas_->AdrockDBDateTimeEdit3Exit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AdrockDBDateTimeEdit4Exit() { datas_->AdrockDBDateTimeEdit4Exit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::spnDiasValidadeExit() { datas_->spnDiasValidadeExit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AbreDatasAbateOrdem() { datas_->AbreDatasAbateOrdem(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AtualizaDataAbateItem() { datas_->AtualizaDataAbateItem(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::CalculaRastreabilidade() { datas_->CalculaRastreabilidade(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::cbIMPRIME_RASTREABILIDADEClick() { datas_->cbIMPRIME_RASTREABILIDADEClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBCheckDataAbateProducaoClick() { datas_->DBCheckDataAbateProducaoClick(); }
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::B_CamaraClick() { parametros_->B_CamaraClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit_CamaraExit() { parametros_->DBEdit_CamaraExit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::B_EnderecoClick() { parametros_->B_EnderecoClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBEdit_EnderecoExit() { parametros_->DBEdit_EnderecoExit(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::HabilitaPallet(bool habilitar) { parametros_->HabilitaPallet(habilitar); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::DBchkEtiquetaPalletClick() { parametros_->DBchkEtiquetaPalletClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::cxDBRdUnidadePalletClick() { parametros_->cxDBRdUnidadePalletClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::AjustaQuantidadePallet(bool forcar) { parametros_->AjustaQuantidadePallet(forcar); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::chkModificarTaraClick() { parametros_->chkModificarTaraClick(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaGeraConsumoAutomaticoOutraOP(bool status)
+{
+    parametros_->habilitaGeraConsumoAutomaticoOutraOP(status);
+}
+void TF_ProgramacaoOrdemProducaoDetalheItem::ckbGeraConsumoAutomaticoOutraOPClick()
+{
+    parametros_->ckbGeraConsumoAutomaticoOutraOPClick();
+}
+void TF_ProgramacaoOrdemProducaoDetalheItem::cmbLinhaProducaoDestinoCloseUp() { parametros_->cmbLinhaProducaoDestinoCloseUp(); }
+
+// The process of the order's line: the raw-material editor's search and check.
+void TF_ProgramacaoOrdemProducaoDetalheItem::btnProcessoClick()
+{
+    TProcessoLinha::Pesquisa(edtProcesso, btnProcesso, ordem(QStringLiteral("ID_LINHA_PRODUCAO")));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::edtProcessoExit()
+{
+    TProcessoLinha::Valida(edtProcesso, ordem(QStringLiteral("ID_LINHA_PRODUCAO")));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::AtualizaFichaTecnica() { ficha_->AtualizaFichaTecnica(); }
+void TF_ProgramacaoOrdemProducaoDetalheItem::GeraSubComponentes() { ficha_->GeraSubComponentes(); }
 
 } // namespace pcp

@@ -11,9 +11,11 @@
 // line, raw material and memory) comes through the editor handed over at creation. While the
 // dialog shows, the items tab's editorItemExibido is set.
 //
-// The label, date, traceability, storage, pallet and technical-sheet tabs hold their controls,
-// bound to the item, and take part in the enabling rules; their own searches and exits are
-// empty until their work arrives (their buttons stay disabled).
+// The label, date, traceability, storage, pallet and technical-sheet tabs and the process panel
+// keep their work in helper classes of their own, one per tab group (TItemEtiquetas,
+// TItemDatas, TItemParametros, TItemFichaTecnica); the handlers and operations below carry the
+// screen's names and hand over to them. The process search and check are the raw-material
+// editor's (TProcessoLinha).
 
 #include "framework/TF_DetailGrid5.h"
 #include "platform/db/data_source.h"
@@ -27,12 +29,17 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <memory>
 #include <vector>
 
 namespace pcp {
 
 class DBText;
 class TF_ProgramacaoOrdemProducaoDetalhe;
+class TItemDatas;
+class TItemEtiquetas;
+class TItemFichaTecnica;
+class TItemParametros;
 
 class TF_ProgramacaoOrdemProducaoDetalheItem : public TF_DetailGrid5 {
     Q_OBJECT
@@ -209,23 +216,71 @@ public:
     void BloqueiaCamposCadastroProduto();
     void MostraPrioridade(bool visivel);
 
-    // The operations of the label, date and storage tabs called by the rules here.
-    void MostraDataValidade() {}
-    void AbreDatasAbateOrdem() {}
-    void AtualizaDataAbateItem() {}
-    void DBCheckDataAbateProducaoClick() {}
-    void AtualizaFichaTecnica() {}
-    void habilitaGeraConsumoAutomaticoOutraOP(bool) {}
-    void HabilitaPallet(bool) {}
-    void chkModificarTaraClick() {}
-    void AplicaLayoutsProduto() {}
-    void DBEdit2Exit() {}
-    void DBEdit3Exit() {}
-    void edtLayoutEtiquetaSecundariaExit() {}
-    void edtLayoutEtiquetaInternaExit() {}
-    void EdtLayoutEtiquetaInternaSecundariaExit() {}
-    void edtLayoutEtiquetaPalletExit() {}
-    void AdrockDBDateTimeEdit4Exit() {}
+    // --- labels (TItemEtiquetas)
+    void b_idiomaClick();
+    void DBEdit2Exit();
+    void b_layoutPClick();
+    void DBEdit3Exit();
+    void btnLayoutEtiquetaSecundariaClick();
+    void edtLayoutEtiquetaSecundariaExit();
+    void btnLayoutEtiquetaInternaClick();
+    void edtLayoutEtiquetaInternaExit();
+    void BtnEtiquetaInternaSecundariaClick();
+    void EdtLayoutEtiquetaInternaSecundariaExit();
+    void b_layout_reprocessoClick();
+    void DBEdit19Exit();
+    void btnLayoutEtiquetaPalletClick();
+    void edtLayoutEtiquetaPalletExit();
+    void AplicaLayoutsProduto();
+
+    // --- dates and traceability (TItemDatas)
+    db::Query* Q_Rastreabilidade;
+    db::Query* Q_DataAbateLote;
+    void MostraDataValidade();
+    void AdrockDBDateTimeEdit3Exit();
+    void AdrockDBDateTimeEdit4Exit();
+    void spnDiasValidadeExit();
+    void AbreDatasAbateOrdem();
+    void AtualizaDataAbateItem();
+    void CalculaRastreabilidade();
+    void cbIMPRIME_RASTREABILIDADEClick();
+    void DBCheckDataAbateProducaoClick();
+
+    // --- storage, pallet, tare, destination (TItemParametros)
+    db::Query* Q_LinhaProducaoDestino;
+    db::Query* Q_ProcessoDestino;
+    void B_CamaraClick();
+    void DBEdit_CamaraExit();
+    void B_EnderecoClick();
+    void DBEdit_EnderecoExit();
+    void HabilitaPallet(bool habilitar);
+    void DBchkEtiquetaPalletClick();
+    void cxDBRdUnidadePalletClick();
+    void AjustaQuantidadePallet(bool forcar);
+    void chkModificarTaraClick();
+    void habilitaGeraConsumoAutomaticoOutraOP(bool status);
+    void ckbGeraConsumoAutomaticoOutraOPClick();
+    void cmbLinhaProducaoDestinoCloseUp();
+
+    // --- process (the raw-material editor's search and check)
+    void btnProcessoClick();
+    void edtProcessoExit();
+
+    // --- technical sheet (TItemFichaTecnica)
+    db::Query* qryFichaTecnica;
+    db::Query* Q_Item;
+    db::Query* Q_ItemComponente;
+    db::Query* Q_Processo;
+    db::Query* Q_Unidade;
+    QTabWidget* PageControl2;
+    QTreeWidgetItem* CurrentNode = nullptr;
+    void AtualizaFichaTecnica();
+    void GeraSubComponentes();
+
+    TItemDatas& datas() { return *datas_; }
+    TItemEtiquetas& etiquetas() { return *etiquetas_; }
+    TItemParametros& parametros() { return *parametros_; }
+    TItemFichaTecnica& fichaTecnica() { return *ficha_; }
 
 protected:
     void FormShow() override;
@@ -248,12 +303,23 @@ private:
     // The filter company of the sales orders: the item's company, or 0 (any).
     db::Variant empresaFiltroOrdemVenda() const;
     void habilitaTestira(bool on);
-    // Buttons of the tabs whose searches are still empty: kept disabled.
-    void desabilitaPendentes();
     [[noreturn]] void recusa(const QString& texto, ui::MsgType tipo, QWidget* foco);
 
+    // Puts the focus on `w` when it can take it, running no exit on the way.
+    void foca(QWidget* w);
+    // The item row in edit mode (when it is in neither edit nor insert mode).
+    void editaItem();
+
+    friend class TItemDatas;
+    friend class TItemEtiquetas;
+    friend class TItemFichaTecnica;
+    friend class TItemParametros;
+
     TF_ProgramacaoOrdemProducaoDetalhe& editor_;
-    std::vector<QWidget*> pendentes_;
+    std::unique_ptr<TItemDatas> datas_;
+    std::unique_ptr<TItemEtiquetas> etiquetas_;
+    std::unique_ptr<TItemParametros> parametros_;
+    std::unique_ptr<TItemFichaTecnica> ficha_;
 };
 
 } // namespace pcp
