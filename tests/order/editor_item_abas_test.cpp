@@ -110,6 +110,18 @@ TEST_F(EditorItemAbasTest, LanguageExit)
         EXPECT_EQ(d.focusWidget(), d.DBEdit2);
         digita(d.DBEdit2, QStringLiteral("1"), d.DBEdit12);
         EXPECT_EQ(item("DESCRICAO_IDIOMA").asString(), QStringLiteral("PORTUGUÊS"));
+        // The search offers the product's languages; without a product it sends the user there.
+        dlg.expectModal([&](QDialog&) {
+            TF_PesquisaGlobal5& s = *F_PesquisaGlobal5;
+            EXPECT_EQ(s.Query->rowCount(), 1);
+            s.B_OK->click();
+        });
+        d.b_idioma->click();
+        EXPECT_EQ(item("ID_IDIOMA").asInteger(), 1);
+        item("SEQUENCIAL_PRODUTO").clear();
+        dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("É Necessário Informar o Produto!"));
+        d.b_idioma->click();
+        EXPECT_EQ(d.focusWidget(), d.DBEdit4);
     });
 }
 
@@ -532,6 +544,13 @@ TEST_F(EditorItemAbasTest, ScreenshotsOfTheTabs)
 {
     const QString pasta = QDir::temp().filePath(QStringLiteral("pcp-editor-item"));
     QDir().mkpath(pasta);
+    // The product's sheet with a component and a group, so that the tree shows its levels.
+    admin().execScript(QStringLiteral(
+        "INSERT INTO olven_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo, sequencia, descricao, "
+        "id_ficha_tecnica_componente, quantidade, codigo_unidade_medida) VALUES (209, 2, 'C', 9, NULL, 900, 0.01, 'KG'),"
+        "(210, 2, 'G', 10, 'EMBALAGEM SECUNDÁRIA', NULL, NULL, NULL);"
+        "UPDATE olven_pcp.ficha_tecnica_item SET id_ficha_tecnica_item_pai = 210 WHERE id_ficha_tecnica_item = 203;"
+        "INSERT INTO olven_pcp.ficha_tecnica_unidade (id_ficha_tecnica, codigo_unidade_medida, fator) VALUES (2, 'UN', 0.05);"));
     item102([&](TF_ProgramacaoOrdemProducaoDetalheItem& d) {
         d.ckbGeraConsumoAutomaticoOutraOP->click();
         d.DBchkEtiquetaPallet->click();
@@ -541,7 +560,11 @@ TEST_F(EditorItemAbasTest, ScreenshotsOfTheTabs)
             QApplication::processEvents();
             EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("aba-%1.png").arg(i))));
         }
+        d.TreeList1->expandAll();
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("aba-3-arvore.png"))));
         d.fichaTecnica().PageControl2->setCurrentIndex(1);
         EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("aba-3-processos.png"))));
+        d.fichaTecnica().PageControl2->setCurrentIndex(2);
+        EXPECT_TRUE(d.grab().save(QDir(pasta).filePath(QStringLiteral("aba-3-unidades.png"))));
     });
 }
