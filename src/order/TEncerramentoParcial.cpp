@@ -3,6 +3,7 @@
 #include "data/app_error.h"
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
@@ -323,10 +324,11 @@ void TEncerramentoParcial::b_EncerrarFechamentoClick()
 {
     // 1.
     if (!VerificaTipoConsumoRetorno()) return;
-    // 2. With closings in elaboration the closings dialog does it (and takes its date there).
+    // 2. With closings in elaboration the closings dialog does it (and takes its date there); it
+    // lives for this use only, also when an error leaves it.
     if (elaboracao()) {
-        ui::MessageDlg(S("O encerramento desta linha de produção é feito pela tela de encerramentos da Ordem de Produção."),
-                       ui::MsgType::Information, ui::Button::Ok);
+        TF_ProgramacaoOrdemProducaoDetalheEncerrar dialogo(editor_);
+        dialogo.showModal();
     } else {
         encerrarReabrirOP();
     }

@@ -6,6 +6,7 @@
 
 #include "data/DataModule_Library.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "host/module.h"
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
@@ -756,6 +757,79 @@ TEST_F(EncerramentoEditorTest, TheInputsOfOneClosingOrOfAll)
         c->setCurrentIndex(0);
         emit c->activated(0);
         EXPECT_EQ(previsto(), 111);
+        sair(f);
+    });
+}
+
+// ---- the closings dialog -------------------------------------------------------------------------
+
+TEST_F(EncerramentoEditorTest, ClosingsDialog)
+{
+    linha(QStringLiteral("permite_fechar_op_elaboracao = 1"));
+    admin().exec(QStringLiteral("DELETE FROM olven_cst.industrial"));
+    ordem(kOrdem, -60);
+    const QDate fimMes = QDate(hoje().year(), hoje().month(), 1).addDays(-1);
+    const auto registros = [&] {
+        return scalar(QStringLiteral("SELECT string_agg(tipo_encerramento || ':' || to_char(data_encerramento, 'YYYY-MM-DD'), ','"
+                                     " ORDER BY id_tabela_pcp_encerramento) FROM olven_pcp.tabela_pcp_encerramento"
+                                     " WHERE id_tabela_pcp = 900"))
+            .toString();
+    };
+    // Runs `script` in the dialog the end command opens.
+    const auto dialogo = [&](TF_ProgramacaoOrdemProducaoDetalhe& f,
+                             const std::function<void(TF_ProgramacaoOrdemProducaoDetalheEncerrar&)>& script) {
+        dlg.expectModal([&](QDialog& d) {
+            auto& e = dynamic_cast<TF_ProgramacaoOrdemProducaoDetalheEncerrar&>(d);
+            EXPECT_EQ(e.tipoEncerramento(), QStringLiteral("F"));
+            EXPECT_EQ(e.edtDataEncerramento->value(), hoje());
+            script(e);
+            e.B_Sair->click();
+        });
+        f.tbFechamento->b_EncerrarFechamento->click();
+        dlg.verify();
+    };
+    altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        // "Em Elaboração" asks; No records nothing.
+        dialogo(f, [&](TF_ProgramacaoOrdemProducaoDetalheEncerrar& e) {
+            e.rdgTipoEncerramento->setItemIndex(1);
+            e.edtDataEncerramento->setValue(fimMes);
+            dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja encerrar a Ordem de Produção?"), ui::mrNo);
+            e.btnEncerrar->click();
+            dlg.verify();
+            EXPECT_EQ(f.Q_Encerramento->rowCount(), 0);
+            // Yes creates it, and the list shows it at once.
+            dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja encerrar a Ordem de Produção?"), ui::mrYes);
+            e.btnEncerrar->click();
+            dlg.verify();
+            EXPECT_EQ(f.Q_Encerramento->rowCount(), 1);
+            EXPECT_EQ(e.cxGridEncerramentos->model()->rowCount(), 1);
+        });
+        EXPECT_EQ(registros(), QStringLiteral("E:") + fimMes.toString(Qt::ISODate));
+        admin().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp_encerramento SET data_fechamento = localtimestamp(0),"
+                                    " usuario_fechamento = 'SUPERVISOR' WHERE id_tabela_pcp = 900"));
+
+        // "Finalizado" goes straight to the end: its own question, no dialog of dates.
+        dialogo(f, [&](TF_ProgramacaoOrdemProducaoDetalheEncerrar& e) {
+            dlg.expectMessage(ui::MsgType::Confirmation, kConfirma, ui::mrYes);
+            e.btnEncerrar->click();
+            dlg.verify();
+            EXPECT_EQ(f.Q_Encerramento->rowCount(), 2);
+            EXPECT_EQ(f.Q_Encerramento->fieldByName(QStringLiteral("SITUACAO")).asString(), QStringLiteral("Finalizada"));
+
+            // A deletion answered No deletes nothing; the older record is refused and stays listed.
+            dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja Excluir o Encerramento?"), ui::mrNo);
+            e.btnExcluir->click();
+            dlg.verify();
+            EXPECT_EQ(f.Q_Encerramento->rowCount(), 2);
+            f.Q_Encerramento->last();
+            dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja Excluir o Encerramento?"), ui::mrYes);
+            dlg.expectMessage(ui::MsgType::Warning, QStringLiteral("Atenção! Já possui um encerramento posterior!"));
+            e.btnExcluir->click();
+            dlg.verify();
+            EXPECT_EQ(f.Q_Encerramento->rowCount(), 2);
+        });
+        EXPECT_EQ(etapa(kOrdem), etapaEncerrada(hoje()));
+        EXPECT_EQ(registros(), QStringLiteral("E:%1,F:%2").arg(fimMes.toString(Qt::ISODate), hoje().toString(Qt::ISODate)));
         sair(f);
     });
 }
