@@ -289,6 +289,31 @@ TEST_F(EncerramentoEditorTest, AnEndRefusedOrFailingLeavesTheOrderAsItWas)
     intacta();
     permissao(1);
 
+    // Samples a market asks for still to collect: the end stops; the sample marks stay.
+    admin().execScript(QStringLiteral(
+        "UPDATE olven_ven.produto SET utiliza_pre_pesagem = 1 WHERE sequencial_produto = 1;"
+        "INSERT INTO olven_pec.destino_abate (id_destino_abate, sigla, descricao, utiliza_coleta_lote, coleta_primeira_caixa_lote,"
+        " coleta_aleatoria_caixa_lote, coleta_ultima_caixa_lote, qtde_caixa_coleta_lote) VALUES (9900, 'M99', 'MERCADO 9900', 1, 1, 0, 0, 1);"
+        "INSERT INTO olven_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) VALUES (9900, 1, 'CONTRATO 9900', 9900);"
+        "INSERT INTO olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, id_parametro_lote,"
+        " id_ordem_venda) VALUES (9009, 900, 1, 1, 1, 9900);"
+        "INSERT INTO olven_pcp.lote_separacao (id_lote_separacao, codigo_empresa, descricao, peso_limite_lote) VALUES (9900, 1, 'LOTE 9900', 100);"
+        "INSERT INTO olven_pcp.pre_etiqueta (id_pre_etiqueta, id_tabela_pcp, sequencial_produto, id_lote_separacao, sequencia_etiqueta,"
+        " ultima_etiqueta_lote, peso_liquido) VALUES (990001, 900, 1, 9900, 1, 2, 20), (990002, 900, 1, 9900, 2, 2, 20);"));
+    altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        encerra(f, hoje(), {}, {}, [&] {
+            dlg.expectMessage(ui::MsgType::Error,
+                              QStringLiteral("ATENÇÃO! Operação não permitida! Coleta de Amostras pendentes, verifique o "
+                                             "cadastro de Lotes de Separação"));
+        });
+        dlg.verify();
+        sair(f);
+    });
+    intacta();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM olven_pcp.pre_etiqueta WHERE id_tabela_pcp = 900 AND amostra = 'S'")), 1);
+    admin().execScript(QStringLiteral("DELETE FROM olven_pcp.pre_etiqueta WHERE id_tabela_pcp = 900;"
+                                      "DELETE FROM olven_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 9009;"));
+
     // A failure after the list's writes (the inputs of the end) undoes all of them.
     altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         db::Database& d = *DataModule_Library->Database1;
