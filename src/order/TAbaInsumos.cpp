@@ -560,13 +560,13 @@ void TAbaInsumos::Criada()
         m->setLookup(m->columnOfField(QStringLiteral("ESPECIE")), f.Q_EspecieEmbalagem, QStringLiteral("CODIGO"),
                      QStringLiteral("DESCRICAO"));
     }
-    // The grid, the update and the delete are the tab's own; adding opens the inputs dialog and
-    // the closing choice belongs to the closing records: they follow the rules but stay disabled
-    // until that work is attached.
-    for (QObject* c : std::initializer_list<QObject*>{cxGridDBTableView1, b_AtualizaInsumos, b_excluirInsumo, ExcluiInsumo1})
+    // The grid, the update and the delete are the tab's own, the closing choice the closing
+    // records' (TEncerramentoParcial); adding opens the inputs dialog: it follows the rules but
+    // stays disabled until that work is attached.
+    for (QObject* c : std::initializer_list<QObject*>{cxGridDBTableView1, b_AtualizaInsumos, b_excluirInsumo, ExcluiInsumo1,
+                                                      cmbSituacaoParcial})
         f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{b_adicionarInsumo, AdicionaInsumo1, cmbSituacaoParcial})
-        f.MarcaPendente(c);
+    for (QObject* c : std::initializer_list<QObject*>{b_adicionarInsumo, AdicionaInsumo1}) f.MarcaPendente(c);
     siLang_TabInsumos->translate();
 }
 

@@ -120,14 +120,12 @@ TAbaOutrosInsumosConjunto::~TAbaOutrosInsumosConjunto() = default;
 void TAbaOutrosInsumosConjunto::Criada()
 {
     TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
-    // As on the inputs tab: adding waits for the inputs dialog, the closing choice for the
-    // closing records.
+    // As on the inputs tab: adding waits for the inputs dialog.
     for (QObject* c : std::initializer_list<QObject*>{grdOutrosInsumosProdConjunto, btnAtualizarInsumosProdConjunta,
-                                                      btnExcluirInsumosProdConjunta, ExcluiInsumoConjunta1})
-        f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{btnAddInsumosProdConjunta, AdicionaInsumoConjunta1,
+                                                      btnExcluirInsumosProdConjunta, ExcluiInsumoConjunta1,
                                                       cmbEncerramentoProdConjunta})
-        f.MarcaPendente(c);
+        f.LiberaComando(c);
+    for (QObject* c : std::initializer_list<QObject*>{btnAddInsumosProdConjunta, AdicionaInsumoConjunta1}) f.MarcaPendente(c);
 }
 
 void TAbaOutrosInsumosConjunto::PaginaAtivada()

@@ -7,10 +7,12 @@
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
+#include "order/TEncerramentoParcial.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
 #include "platform/ui/dialogs.h"
@@ -163,8 +165,11 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
 
-    // The release and end-of-production commands of the toolbar arrive with their work.
-    for (QObject* c : std::initializer_list<QObject*>{b_encerrarOpTendal, B_LiberarProgramacao}) MarcaPendente(c);
+    // The release command of the toolbar arrives with its work.
+    for (QObject* c : std::initializer_list<QObject*>{B_LiberarProgramacao}) MarcaPendente(c);
+    // Ending and reactivating production, the closing records.
+    EncerramentoParcial = new TEncerramentoParcial(*this, *tbFechamento);
+    Q_Encerramento = EncerramentoParcial->Q_Encerramento;
     ui::connect(B_Fechar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick);
     OrganizaBotoes(Panel_ToolBar->toolBar());
 
@@ -419,53 +424,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     abas_ << tbOutrosInsumosConjunto;
     PageControl1->addTab(tbOutrosInsumosConjunto, QStringLiteral("Outros Insumos (Prod. Conjunta)"));
 
-    // Closing: produced items (manual above, automatic below) and consumed raw material.
-    tbFechamento = new QWidget(PageControl1);
-    tbFechamento->setObjectName(QStringLiteral("tbFechamento"));
-    {
-        auto* h = new QHBoxLayout(tbFechamento);
-        h->setContentsMargins(4, 4, 4, 4);
-        pgFechamento = new QTabWidget(tbFechamento);
-        pgFechamento->setObjectName(QStringLiteral("pgFechamento"));
-        auto* produzidos = new QSplitter(Qt::Vertical, pgFechamento);
-        produzidos->setObjectName(QStringLiteral("tbItensProduzidos"));
-        cxTableViewFechamentoManual = new ui::GridView(produzidos);
-        cxTableViewFechamentoManual->setObjectName(QStringLiteral("cxTableViewFechamentoManual"));
-        DS_FechamentoManual = new db::DataSource(this);
-        DS_FechamentoManual->setObjectName(QStringLiteral("DS_FechamentoManual"));
-        colunas(cxTableViewFechamentoManual, DS_FechamentoManual,
-                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
-                 {"QUANTIDADE_PRODUZIDA", "Quantidade"}, {"PECAS_PRODUZIDAS", "Peças"}});
-        cxTableViewFechamentoAutomatico = new ui::GridView(produzidos);
-        cxTableViewFechamentoAutomatico->setObjectName(QStringLiteral("cxTableViewFechamentoAutomatico"));
-        DS_FechamentoAutomatico = new db::DataSource(this);
-        DS_FechamentoAutomatico->setObjectName(QStringLiteral("DS_FechamentoAutomatico"));
-        colunas(cxTableViewFechamentoAutomatico, DS_FechamentoAutomatico,
-                {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
-                 {"QUANTIDADE_PRODUZIDA", "Quantidade"}, {"PECAS_PRODUZIDAS", "Peças"}});
-        for (ui::GridView* g : {cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico})
-            g->model()->setColumnVisible(0, false);
-        pgFechamento->addTab(produzidos, QStringLiteral("Itens Produzidos"));
-        cxGridMPConsumida = new ui::GridView(pgFechamento);
-        cxGridMPConsumida->setObjectName(QStringLiteral("cxGridMPConsumida"));
-        DS_MPConsumida = new db::DataSource(this);
-        DS_MPConsumida->setObjectName(QStringLiteral("DS_MPConsumida"));
-        colunas(cxGridMPConsumida, DS_MPConsumida,
-                {{"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"QUANTIDADE", "Quantidade"},
-                 {"PESO", "Peso"}});
-        pgFechamento->addTab(cxGridMPConsumida, QStringLiteral("Matéria-Prima Consumida"));
-        h->addWidget(pgFechamento, 1);
-        cmd = new QWidget(tbFechamento);
-        cmd->setObjectName(QStringLiteral("pnlBotoesFechamento"));
-        auto* c = new QVBoxLayout(cmd);
-        c->setContentsMargins(4, 0, 0, 0);
-        c->addStretch(1);
-        h->addWidget(cmd);
-        b_EncerrarFechamento = comando(cmd, QStringLiteral("b_EncerrarFechamento"), QStringLiteral("&Encerrar Produção"),
-                                       QStringLiteral("Encerrar/Reativar Produção"));
-        SpeedButton2 = comando(cmd, QStringLiteral("SpeedButton2"), QStringLiteral("Consumo Insumos"),
-                               QStringLiteral("Fechar/Reabri Consumo de Insumos"));
-    }
+    // Closing: produced items and consumed raw material, a tab of its own; its commands are the
+    // end and reactivation of production and the closing records.
+    tbFechamento = new TAbaFechamento(*this);
+    abas_ << tbFechamento;
     PageControl1->addTab(tbFechamento, QStringLiteral("Fe&chamento"));
 
     // External processing: the outside firm, shipments and returns.
@@ -589,14 +551,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        cxTableViewFechamentoManual, cxTableViewFechamentoAutomatico, cxGridMPConsumida, b_EncerrarFechamento,
-        SpeedButton2,
+        tbFechamento->SpeedButton2,
         edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
         btnAdicionaRetorno, btnExcluiRetorno,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
     for (QObject* o : pendentes) MarcaPendente(o);
-    for (ui::GridView* g : {cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
-                            tbOutrosInsumosConjunto->grdOutrosInsumosProdConjunto, cxTableViewFechamentoManual})
+    for (ui::GridView* g : {tbFechamento->cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
+                            tbOutrosInsumosConjunto->grdOutrosInsumosProdConjunto, tbFechamento->cxTableViewFechamentoManual})
         HabilitaEdicaoGrid(g, true);
 }
 
@@ -1190,14 +1151,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
              btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
              btnAlteraSobra, btnExcluiSobra})
         HabilitaComando(c, livre);
-    for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, cxTableViewFechamentoAutomatico,
+    for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, tbFechamento->cxTableViewFechamentoAutomatico,
                             insumos->cxGridDBTableView1, conjunta->grdOutrosInsumosProdConjunto})
         HabilitaEdicaoGrid(g, livre);
     habilitaControlesTela(TabMixCorte, livre);
     if (livre) OrdenaAbas();
-    else if (situacao == QLatin1String("X") && !liberado) HabilitaComando(b_EncerrarFechamento, false);
+    else if (situacao == QLatin1String("X") && !liberado) HabilitaComando(tbFechamento->b_EncerrarFechamento, false);
 
-    HabilitaEdicaoGrid(cxTableViewFechamentoManual, situacao != QLatin1String("X") && situacao != QLatin1String("C"));
+    HabilitaEdicaoGrid(tbFechamento->cxTableViewFechamentoManual, situacao != QLatin1String("X") && situacao != QLatin1String("C"));
     for (TAba* a : abas_) a->SituacaoAplicada(livre);
 }
 
@@ -1205,9 +1166,12 @@ void TF_ProgramacaoOrdemProducaoDetalhe::HabilitaBotoes()
 {
     const QString situacao = texto(QStringLiteral("SITUACAO"));
     if (emEdicao())
-        HabilitaComando(b_EncerrarFechamento, situacao == QLatin1String("A") || situacao == QLatin1String("C"));
+        HabilitaComando(tbFechamento->b_EncerrarFechamento,
+                        situacao == QLatin1String("A") || situacao == QLatin1String("C"));
     else if (inserindoRegistro())
-        HabilitaComando(b_EncerrarFechamento, false);
+        HabilitaComando(tbFechamento->b_EncerrarFechamento, false);
+    // The toolbar's copy of the end command follows it.
+    HabilitaComando(b_encerrarOpTendal, RegraComando(tbFechamento->b_EncerrarFechamento));
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::VerificaReprocesso()
@@ -1281,8 +1245,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
     };
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
     for (ui::GridView* g : {TabItensProduzir->cxGrid1DBBandedTableView1, TabMateriaPrima->cxGrid3DBTableView1,
-                            TabMateriaPrima->cxGridMateriaPrimaManual, grdSobras, cxTableViewFechamentoManual,
-                            cxTableViewFechamentoAutomatico}) {
+                            TabMateriaPrima->cxGridMateriaPrimaManual, grdSobras}) {
         g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
@@ -1366,10 +1329,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     HabilitaTabEscala();
     // 9. End or reactivate production.
     const QString situacao = texto(QStringLiteral("SITUACAO"));
-    if (situacao == QLatin1String("A") || situacao == QLatin1String("P"))
-        b_EncerrarFechamento->setText(tr.str(QStringLiteral("EncerrarProducao")));
-    else if (situacao == QLatin1String("C"))
-        b_EncerrarFechamento->setText(tr.str(QStringLiteral("ReativarProducao")));
+    if (situacao == QLatin1String("A") || situacao == QLatin1String("P")) EncerramentoParcial->setReativar(false);
+    else if (situacao == QLatin1String("C")) EncerramentoParcial->setReativar(true);
     // 10. The close caption by the list's rule; commands by mode.
     if (TF_ProgramacaoOrdemProducao* l = lista()) l->setarCaptionBotaoFechar(B_Fechar);
     HabilitaBotoes();
@@ -1428,9 +1389,12 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     // 15. Inputs tabs.
     abreAuxiliar(Q_EspecieEmbalagem);
     HabilitaTabInsumos();
-    // 17. The order's inputs of every closing record; slaughter lot on the labels.
+    // 16. The closing choices of the inputs tabs, on "<Todos>".
+    if (numero(linhaLista(QStringLiteral("PERMITE_FECHAR_OP_ELABORACAO"))) == 1) EncerramentoParcial->AbreEscolhaEncerramento();
+    // 17. The order's inputs of every closing record; slaughter lot on the labels; the closing tab.
     tbInsumos->AbreInsumos(0);
     ConfiguraLoteAbateEtiqueta();
+    if (isTabVisible(tbFechamento)) tbFechamento->AtualizaAbaFechamento();
     // 18. Raw-material product columns.
     if (PageControl1->currentWidget() == TabMateriaPrima) {
         const bool exige = Q_Parametros->active() && !Q_Parametros->isEmpty()
@@ -1441,7 +1405,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         mp->setColumnVisible(mp->columnOfField(QStringLiteral("DESCRICAO_PRODUTO")), mostra);
     }
     // 19. End of production on the toolbar when the tabs are hidden.
-    b_encerrarOpTendal->setText(b_EncerrarFechamento->text());
+    b_encerrarOpTendal->setText(tbFechamento->b_EncerrarFechamento->text());
     b_encerrarOpTendal->setVisible(PageControl1->isHidden());
     // 20. Tabs in order, shifts.
     OrdenaAbas();
@@ -1799,6 +1763,21 @@ double TF_ProgramacaoOrdemProducaoDetalhe::SaldoRastreamento(double idRecepcaoIt
 void TF_ProgramacaoOrdemProducaoDetalhe::atualizaInsumos(bool encerrando)
 {
     tbInsumos->atualizaInsumos(encerrando);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::encerrarReabrirOP(const QDate& dataEncerramento)
+{
+    return EncerramentoParcial->encerrarReabrirOP(dataEncerramento);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalhe::inserirEncerramentoParcial(const QString& pTipoEncerramento, const QDate& pData)
+{
+    return EncerramentoParcial->inserirEncerramentoParcial(pTipoEncerramento, pData);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaAbaFechamento()
+{
+    tbFechamento->AtualizaAbaFechamento();
 }
 
 bool TF_ProgramacaoOrdemProducaoDetalhe::verificaProdutoExisteFicha(double sequencialProduto, double idFicha)

@@ -28,6 +28,7 @@
 #include "platform/ui/grid_view.h"
 #include "platform/ui/toolbar.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -39,10 +40,12 @@ class QAction;
 namespace pcp {
 
 class TAba;
+class TAbaFechamento;
 class TAbaInsumos;
 class TAbaItensProduzir;
 class TAbaMateriaPrima;
 class TAbaOutrosInsumosConjunto;
+class TEncerramentoParcial;
 class TF_ProgramacaoOrdemProducao;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
 
@@ -146,6 +149,11 @@ public:
     void atualizaInsumos(bool encerrando);
     bool verificaProdutoExisteFicha(double sequencialProduto, double idFicha);
     bool verificaMaterialExisteFicha(double codigoMaterial, double idFicha, double sequencialProduto);
+    // Ending and reactivating production and the closing records (TEncerramentoParcial), and the
+    // closing tab's refresh (TAbaFechamento), as the closings dialog reaches them.
+    bool encerrarReabrirOP(const QDate& dataEncerramento = {});
+    bool inserirEncerramentoParcial(const QString& pTipoEncerramento, const QDate& pData);
+    void AtualizaAbaFechamento();
 
     // The scheduling list that owns the editor (null for another owner).
     TF_ProgramacaoOrdemProducao* lista() const;
@@ -242,7 +250,7 @@ public:
     QWidget* TabEscalaAbate;
     TAbaInsumos* tbInsumos = nullptr;
     TAbaOutrosInsumosConjunto* tbOutrosInsumosConjunto = nullptr;
-    QWidget* tbFechamento;
+    TAbaFechamento* tbFechamento = nullptr;
     QWidget* tb_BeneficiamentoEx;
     QWidget* TabSobra;
 
@@ -255,16 +263,10 @@ public:
     QList<TAba*> abas() const { return abas_; }
     // slaughter schedule
     ui::GridView* cxGridEscalaAbate;
-    // closing
-    QTabWidget* pgFechamento;
-    ui::GridView* cxTableViewFechamentoManual;
-    ui::GridView* cxTableViewFechamentoAutomatico;
-    ui::GridView* cxGridMPConsumida;
-    db::DataSource* DS_FechamentoManual;
-    db::DataSource* DS_FechamentoAutomatico;
-    db::DataSource* DS_MPConsumida;
-    ui::ToolButton* b_EncerrarFechamento;
-    ui::ToolButton* SpeedButton2;
+    // closing: ending and reactivating production, closing records (Q_Encerramento, shown by the
+    // closings dialog through dsEncerramento)
+    TEncerramentoParcial* EncerramentoParcial = nullptr;
+    db::Query* Q_Encerramento = nullptr;
     // external processing
     QLabel* lblEntidadeTerceira;
     ui::DBEdit* edtEntidadeTerceira;

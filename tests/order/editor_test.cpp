@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
@@ -152,9 +153,9 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             EXPECT_EQ(itens.btnAlterarTara->isEnabled(), c.livre);
             EXPECT_TRUE(itens.cxGrid1DBBandedTableView1->isEnabled());
             EXPECT_EQ(itens.cxGrid1DBBandedTableView1->isReadOnly(), !c.livre);
-            EXPECT_EQ(f.RegraComando(f.b_EncerrarFechamento), c.encerrar);
+            EXPECT_EQ(f.RegraComando(f.tbFechamento->b_EncerrarFechamento), c.encerrar);
             if (c.encerrarCaption) {
-                EXPECT_EQ(f.b_EncerrarFechamento->text(), QString::fromUtf8(c.encerrarCaption));
+                EXPECT_EQ(f.tbFechamento->b_EncerrarFechamento->text(), QString::fromUtf8(c.encerrarCaption));
             }
             EXPECT_EQ(f.b_encerrarOpTendal->isVisible(), false) << "the tabs are shown";
             EXPECT_EQ(f.B_LiberarProgramacao->text(), QString::fromUtf8(c.liberar));
@@ -165,7 +166,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             }
             // The manual closing grid may change unless the order is concluded or cancelled.
             const QString situacao = f.MainTable->fieldByName(QStringLiteral("SITUACAO")).asString();
-            EXPECT_EQ(f.RegraEdicaoGrid(f.cxTableViewFechamentoManual),
+            EXPECT_EQ(f.RegraEdicaoGrid(f.tbFechamento->cxTableViewFechamentoManual),
                       situacao != QLatin1String("C") && situacao != QLatin1String("X"));
         });
         if (HasFatalFailure()) return;
@@ -621,11 +622,11 @@ TEST_F(OrderEditorTest, SaveAndNew)
 {
     altera(11, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         digita(f, f.DBEdit4, QStringLiteral("cortes china - lote 2"));
-        ASSERT_TRUE(f.RegraComando(f.b_EncerrarFechamento));
+        ASSERT_TRUE(f.RegraComando(f.tbFechamento->b_EncerrarFechamento));
         f.B_Novo->click();
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.MainTable->state(), db::Query::State::Insert);
-        EXPECT_FALSE(f.RegraComando(f.b_EncerrarFechamento));
+        EXPECT_FALSE(f.RegraComando(f.tbFechamento->b_EncerrarFechamento));
         EXPECT_TRUE(f.DBEdit1->isEnabled()) << "the new order chooses its family";
         dlg.answerNext(ui::mrNo);
     });
