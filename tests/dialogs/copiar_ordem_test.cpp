@@ -4,6 +4,7 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "scheduling/plant.h"
 #include "support/scripted_dialogs.h"
+#include "support/statement_faults.h"
 #include "support/test_database.h"
 
 #include "data/utilities.h"
@@ -369,4 +370,34 @@ TEST_F(CopiarOrdemTest, TheListShowsTheCopyAfterOk)
     for (int r = 0; r < l.MainTable->rowCount(); ++r) ids << db::RowView(*l.MainTable, r).value(QStringLiteral("ID_TABELA_PCP")).toInt();
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (QList<qint64>{101, 5001}));
+}
+
+// Each statement of OK refused in turn: the user is told, nothing is copied, no transaction stays
+// open and the dialog stays; the run that completes copies the order once.
+TEST_F(CopiarOrdemTest, EveryFailingStatementLeavesNothingCopied)
+{
+    TF_ProgramacaoOrdemProducao& l = lista();
+    ASSERT_TRUE(l.MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {db::Variant(101), db::Variant(0)}));
+    std::unique_ptr<db::Database> outra = openSession();
+    const QStringList tabelas{QStringLiteral("olven_pcp.tabela_pcp"), QStringLiteral("olven_pcp.item_tabela_pcp"),
+                              QStringLiteral("olven_pcp.item_tabela_pcp_insumo"), QStringLiteral("olven_pcp.ordem_producao")};
+    const QStringList antes = test::snapshot(*outra, tabelas);
+    TF_ProgramacaoOrdemProducaoCopiar d(&l);
+    d.EdOrdemOrigem->setValue(101);
+    d.lbDescricaoOrdem->setText(QStringLiteral("ORDEM 101"));
+    d.AdrockDateTimeEdit3->setValue(kDia);
+    d.show();
+    QCoreApplication::processEvents();
+    dlg.setFallback(
+        [](const test::ShownMessage& m) { return m.type == ui::MsgType::Confirmation ? int(ui::mrYes) : int(ui::mrOk); });
+    const test::FaultWalk walk = test::forEachFailingStatement(
+        *shared_, dlg, [&] { d.SpeedButton2->click(); },
+        [&](const test::FailedRun& run) {
+            EXPECT_EQ(test::changes(antes, test::snapshot(*outra, tabelas)).join(u'\n').toStdString(), "") << run;
+            EXPECT_TRUE(d.isVisible()) << run;
+        });
+    dlg.setFallback({});
+    EXPECT_GE(walk.interrupted, 8);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(copias(), QStringList{QStringLiteral("10 10/05  1,2")});
 }
