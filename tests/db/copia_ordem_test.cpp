@@ -1,5 +1,6 @@
 // pkg_tabela_pcp.copiar_ordem_producao: copies of orders into new orders of a line, with the items,
 // raw materials, inputs and mixes they take, and the products a copy leaves out.
+#include "application_user.h"
 #include "support/test_database.h"
 
 #include <QSet>
@@ -429,4 +430,47 @@ TEST_F(CopiaOrdem, Refusals)
     db().exec(QStringLiteral("insert into olven.clausula_in (chave, numero) values (11, 101), (11, 555)"));
     EXPECT_EQ(refusal(QStringLiteral("0"), QStringLiteral("10")), "Ordem de Produção 555 não encontrada.");
     EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp")), 1);
+}
+
+// An application user (a planner) copies with the rights the module has; the line must be his.
+TEST_F(CopiaOrdem, APlannerCopiesOrders)
+{
+    ordem(101, {1, 2});
+    db().execScript(QStringLiteral(R"(
+        insert into olven_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, quantidade) values (501, 101, 1, 10);
+        insert into olven_pcp.ordem_producao_terminal values (901, 501, 1);
+        insert into olven_pcp.ordem_producao_procedencia values (901, 501, 1);
+        insert into olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, codigo_material, origem)
+          values (901, 101, 803, 'M');
+        insert into olven_pcp.item_tabela_pcp_mix values (901, 101, 1, 1, null, null, 5);
+    )"));
+    test::ApplicationUser planner(db(), QStringLiteral("PLANEJADOR_CP"));
+    auto session = openSession(QStringLiteral("Planner"), planner.name(), planner.password());
+    session->exec(QStringLiteral("set role olven_user"));
+    session->exec(QStringLiteral("insert into olven.clausula_in (chave, numero) values (11, 101)"));
+    try {
+        session->exec(QStringLiteral("select pkg_tabela_pcp.copiar_ordem_producao(0, null, null, '2026-04-03', 10, null, 1, 2)"));
+        ADD_FAILURE() << "a line that is not the planner's was taken";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.serverMessage().toStdString(),
+                  "Linha de Produção 10 não existe, está desativada ou não é permitida ao usuário.");
+    }
+    db().exec(QStringLiteral("insert into olven_pcp.usuario_linha_producao (usuario, id_linha_producao) values (:u, 10)"),
+              {{QStringLiteral("u"), planner.name()}});
+    EXPECT_NO_THROW(session->exec(
+        QStringLiteral("select pkg_tabela_pcp.copiar_ordem_producao(0, null, null, '2026-04-03', 10, null, 1, 2)")));
+    session.reset();
+    EXPECT_EQ(text(QStringLiteral(
+                  "select concat_ws(' ', count(distinct t.id_tabela_pcp), count(distinct i.id_item_tabela_pcp),"
+                  " count(distinct m.id_ordem_producao), count(distinct x.id_item_tabela_pcp_mix),"
+                  " string_agg(distinct m.usuario, ','))"
+                  "  from olven_pcp.tabela_pcp t"
+                  "  join olven_pcp.item_tabela_pcp i on i.id_tabela_pcp = t.id_tabela_pcp"
+                  "  join olven_pcp.ordem_producao m on m.id_tabela_pcp = t.id_tabela_pcp"
+                  "  join olven_pcp.item_tabela_pcp_mix x on x.id_tabela_pcp = t.id_tabela_pcp"
+                  " where t.id_tabela_pcp > 999")),
+              "2 4 2 2 " + planner.name().toStdString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.ordem_producao_terminal where id_ordem_producao <> 501")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp_insumo where origem = 'M'"
+                                   " and usuario = '%1'").arg(planner.name())), 2);
 }
