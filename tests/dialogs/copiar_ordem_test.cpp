@@ -160,6 +160,22 @@ TEST_F(CopiarOrdemTest, ProductionDateFollowsTheProgrammingDateOnSuchALine)
     });
     EXPECT_EQ(r, ui::mrOk);
     EXPECT_EQ(copias(), QStringList{QStringLiteral("11 21/05 21/05 1,2")});
+
+    // An order of such a line: the dialog opens with the production date locked already.
+    test::Order miudos = test::ordem(111, 11, kDia);
+    test::addOrder(*shared_, miudos);
+    TF_ProgramacaoOrdemProducao& l = lista();
+    const int linha = l.Q_Empresa->findRow(QStringLiteral("ID_LINHA_PRODUCAO"), {db::Variant(11)});
+    ASSERT_GE(linha, 0);
+    l.DBLookupComboBox1->setCurrentIndex(linha);
+    Q_EMIT l.DBLookupComboBox1->activated(linha);
+    dialogo(111, [&](TF_ProgramacaoOrdemProducaoCopiar& d) {
+        EXPECT_EQ(d.EdLinhaProducao->value(), 11);
+        EXPECT_TRUE(d.vDataProducaoIgualDataProgram);
+        EXPECT_FALSE(d.AdrockDateTimeEdit1->isEnabled());
+        digita(d, d.AdrockDateTimeEdit3, [&] { d.AdrockDateTimeEdit3->setValue(QDate(2026, 5, 22)); }, d.dedtDataEtiqueta);
+        EXPECT_EQ(d.AdrockDateTimeEdit1->value(), QDate(2026, 5, 22));
+    });
 }
 
 // Marked orders: the origin controls are hidden; with nothing marked OK refuses.
