@@ -8,6 +8,7 @@
 #include "support/test_database.h"
 
 #include "data/utilities.h"
+#include "platform/ui/language.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -416,4 +417,31 @@ TEST_F(CopiarOrdemTest, EveryFailingStatementLeavesNothingCopied)
     EXPECT_GE(walk.interrupted, 8);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(copias(), QStringList{QStringLiteral("10 10/05  1,2")});
+}
+
+// Captions and messages follow the language.
+TEST_F(CopiarOrdemTest, TextsFollowTheLanguage)
+{
+    struct Caso {
+        int idioma;
+        const char *titulo, *materia, *mensagem;
+    };
+    const Caso casos[] = {
+        {ui::English, "Copy Production Order...", "Copy Raw Material", "No Production Order was selected to be copied! Please check!"},
+        {ui::Spanish, "Copiar Orden Producción...", "Copiar Materia Prima",
+         "¡No se seleccionó ninguna Orden de Producción para copiar! ¡Por favor, verifique!"},
+        {ui::Portuguese, "Copiar Ordem Produção...", "Copiar Matéria-Prima",
+         "Não foi selecionada nenhuma Ordem de Produção para ser copiada! Por favor, verifique!"},
+    };
+    for (const Caso& c : casos) {
+        ui::LanguageDispatcher::global().setActiveLanguage(c.idioma);
+        dialogo(101, [&](TF_ProgramacaoOrdemProducaoCopiar& d) {
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.titulo));
+            EXPECT_EQ(d.cbxCopiarMateriaPrima->text(), QString::fromUtf8(c.materia));
+            for (QWidget* w : std::initializer_list<QWidget*>{d.EdOrdemOrigem, d.Label1, d.b_ordem, d.lbDescricaoOrdem}) w->hide();
+            LimpaClausulaIn(11);
+            dlg.expectMessage(ui::MsgType::Warning, QString::fromUtf8(c.mensagem));
+            d.SpeedButton2->click();
+        });
+    }
 }
