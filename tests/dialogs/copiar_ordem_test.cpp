@@ -8,6 +8,8 @@
 #include "support/test_database.h"
 
 #include "data/utilities.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
 #include "platform/ui/language.h"
 
 #include <QCoreApplication>
@@ -444,4 +446,50 @@ TEST_F(CopiarOrdemTest, TextsFollowTheLanguage)
             d.SpeedButton2->click();
         });
     }
+}
+
+// The searches: any order; the active lines of the list's company (any company when planning is
+// centralized) that are permitted and the user's. A chosen value runs the field's exit.
+TEST_F(CopiarOrdemTest, SearchesOfOrderAndLine)
+{
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    const std::unique_ptr<TF_PesquisaGlobal5> pesquisa(F_PesquisaGlobal5);
+    auto codigos = [] {
+        QList<qint64> out;
+        db::Query& q = *F_PesquisaGlobal5->Query;
+        for (int r = 0; r < q.rowCount(); ++r) out << db::RowView(q, r).value(QStringLiteral("Código")).toInt();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto escolhe = [](qint64 codigo) {
+        ASSERT_TRUE(F_PesquisaGlobal5->Query->locate(QStringLiteral("Código"), db::Variant(codigo)));
+        F_PesquisaGlobal5->B_OK->click();
+    };
+    ordem(102, {2});
+    dialogo(101, [&](TF_ProgramacaoOrdemProducaoCopiar& d) {
+        dlg.expectModal([&](QDialog&) {
+            EXPECT_EQ(codigos(), (QList<qint64>{101, 102}));
+            escolhe(102);
+        });
+        d.b_ordem->click();
+        EXPECT_EQ(d.EdOrdemOrigem->value(), 102);
+        EXPECT_EQ(d.lbDescricaoOrdem->text(), QStringLiteral("ORDEM 102"));
+
+        dlg.expectModal([&](QDialog&) {
+            EXPECT_EQ(codigos(), (QList<qint64>{10, 11, 12}));
+            escolhe(12);
+        });
+        d.b_linha->click();
+        EXPECT_EQ(d.EdLinhaProducao->value(), 12);
+        EXPECT_EQ(d.lbDescricaoLinha->text(), QStringLiteral("INDUSTRIALIZADOS UM"));
+
+        shared_->exec(QStringLiteral("update olven.config_olven set pcp_centralizado = 1"));
+        dlg.expectModal([&](QDialog&) {
+            EXPECT_EQ(codigos(), (QList<qint64>{10, 11, 12, 20}));
+            escolhe(20);
+        });
+        d.b_linha->click();
+        EXPECT_EQ(d.lbDescricaoLinha->text(), QStringLiteral("DESOSSA DOIS"));
+    });
+    F_PesquisaGlobal5 = nullptr;
 }
