@@ -91,6 +91,8 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
 -- The scheduling list reads the orders of one line between two dates.
 CREATE INDEX IF NOT EXISTS tabela_pcp_linha_data_idx ON olven_pcp.tabela_pcp (id_linha_producao, data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_data_idx ON olven_pcp.tabela_pcp (data_programacao);
+-- A new order of a line (and each copy) takes the line's greatest priority + 1.
+CREATE INDEX IF NOT EXISTS tabela_pcp_linha_prioridade_idx ON olven_pcp.tabela_pcp (id_linha_producao, prioridade);
 CREATE INDEX IF NOT EXISTS tabela_pcp_mae_idx ON olven_pcp.tabela_pcp (id_tabela_pcp_mae) WHERE id_tabela_pcp_mae IS NOT NULL;
 -- The orders that serve a sales order (pkg_ordem_venda.total_alocado).
 CREATE INDEX IF NOT EXISTS tabela_pcp_ordem_venda_idx ON olven_pcp.tabela_pcp (id_ordem_venda)

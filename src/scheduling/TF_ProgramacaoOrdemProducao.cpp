@@ -1,4 +1,6 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
+
+#include "dialogs/TF_ProgramacaoOrdemProducaoCopiar.h"
 #include "scheduling/TRelatorioProgramacao.h"
 
 #include "data/utilities.h"
@@ -1574,10 +1576,10 @@ void TF_ProgramacaoOrdemProducao::Q_TabelaMaeBeforeDelete()
 
 void TF_ProgramacaoOrdemProducao::b_copiarClick()
 {
+    QString numero;
     if (PageControl1->currentWidget() == TabProgramada) {
         // The order of the planner's selected item, from its first line ("OP: 123").
         const int item = DBPlanner2->selectedItem();
-        QString numero;
         if (item >= 0) {
             for (const QChar c : DBPlanner2->item(item).text.section(u'\n', 0, 0))
                 if (c.isDigit()) numero += c;
@@ -1588,7 +1590,12 @@ void TF_ProgramacaoOrdemProducao::b_copiarClick()
         }
     }
     if (!MainTable->active() || MainTable->isEmpty()) return;
-    if (abaIndustrializadosAtiva()) {
+    const std::unique_ptr<TF_ProgramacaoOrdemProducaoCopiar> copiar = std::make_unique<TF_ProgramacaoOrdemProducaoCopiar>(this);
+    const bool marcadas = abaIndustrializadosAtiva();
+    for (QWidget* w : std::initializer_list<QWidget*>{copiar->EdOrdemOrigem, copiar->Label1, copiar->b_ordem,
+                                                      copiar->lbDescricaoOrdem})
+        w->setHidden(marcadas);
+    if (marcadas) {
         // The orders ticked on the industrialized tab are copied together.
         LimpaClausulaIn(11);
         MainTable->disableControls();
@@ -1604,9 +1611,13 @@ void TF_ProgramacaoOrdemProducao::b_copiarClick()
         }
         if (MainTable->bookmarkValid(onde)) MainTable->gotoBookmark(onde);
         MainTable->enableControls();
+    } else {
+        copiar->EdOrdemOrigem->setValue(PageControl1->currentWidget() == TabProgramada
+                                            ? numero.toDouble()
+                                            : MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat());
     }
-    ui::MessageDlg(S("A cópia de ordens de produção ainda não está disponível nesta versão."), ui::MsgType::Information,
-                   ui::Button::Ok);
+    copiar->lbDescricaoOrdem->setText(MainTable->fieldByName(QStringLiteral("DESCRICAO")).asString());
+    if (copiar->showModal() == ui::mrOk) reabreLista();
 }
 
 } // namespace pcp

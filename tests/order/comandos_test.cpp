@@ -7,6 +7,7 @@
 #include "data/TF_Erro.h"
 #include "data/app_error.h"
 #include "host/module.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoCopiar.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
@@ -385,17 +386,21 @@ TEST_F(OrderEditorTest, SlaughterLotFlagStaysOnceLotsWereWeighed)
 }
 
 // The copy command: on the planner an item must be chosen; on the industrialized tab the ticked
-// orders go to scratch list 11, exactly those.
+// orders go to scratch list 11, exactly those, and the copy dialog opens without the origin order.
 TEST_F(OrderEditorTest, CopyCommandCollectsTheOrdersToCopy)
 {
-    const QString naoDisponivel = QStringLiteral("A cópia de ordens de produção ainda não está disponível nesta versão.");
     selecionaOrdem(11);
     lista->DBPlanner2->clearSelection();
     ASSERT_TRUE(lista->b_copiar->isEnabled());
     dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Atenção! \n\nSelecione uma OP Válida..."));
     lista->b_copiar->click();
     lista->DBPlanner2->setSelectedItem(lista->DBPlanner2->findItem(QVariant(11.0)));
-    dlg.expectMessage(ui::MsgType::Information, naoDisponivel);
+    dlg.expectModal([&](QDialog& tela) {
+        auto& d = dynamic_cast<TF_ProgramacaoOrdemProducaoCopiar&>(tela);
+        EXPECT_EQ(d.EdOrdemOrigem->value(), 11);
+        EXPECT_FALSE(d.EdOrdemOrigem->isHidden());
+        d.SpeedButton1->click();
+    });
     lista->b_copiar->click();
 
     // The industrialized line over two days: its orders and a mother order.
@@ -414,7 +419,12 @@ TEST_F(OrderEditorTest, CopyCommandCollectsTheOrdersToCopy)
     }
     ASSERT_EQ(marcadas.size(), 3);
     ASSERT_GT(MainTable->rowCount(), 3) << "some order stays unticked";
-    dlg.expectMessage(ui::MsgType::Information, naoDisponivel);
+    dlg.expectModal([&](QDialog& tela) {
+        auto& d = dynamic_cast<TF_ProgramacaoOrdemProducaoCopiar&>(tela);
+        for (QWidget* w : std::initializer_list<QWidget*>{d.EdOrdemOrigem, d.Label1, d.b_ordem, d.lbDescricaoOrdem})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        d.SpeedButton1->click();
+    });
     lista->b_copiar->click();
     QList<qint64> chave11;
     const db::Result r = db().exec(QStringLiteral("select numero from olven.clausula_in where chave = 11 order by numero"));
