@@ -9,6 +9,7 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
+#include "order/TLiberacaoProgramacao.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
@@ -163,8 +164,11 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
 
-    // The release and end-of-production commands of the toolbar arrive with their work.
-    for (QObject* c : std::initializer_list<QObject*>{b_encerrarOpTendal, B_LiberarProgramacao}) MarcaPendente(c);
+    // The end-of-production command of the toolbar arrives with its work.
+    MarcaPendente(b_encerrarOpTendal);
+    LiberacaoProgramacao = new TLiberacaoProgramacao(*this);
+    ui::connect(B_LiberarProgramacao, &QAbstractButton::clicked, this,
+                [this] { B_LiberarProgramacaoClick(B_LiberarProgramacao); });
     ui::connect(B_Fechar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick);
     OrganizaBotoes(Panel_ToolBar->toolBar());
 
@@ -1835,6 +1839,10 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(const db::Variant& pIdO
     Q_Parametros->open();
     // 2.
     db::Query* itens = TabItensProduzir->Q_ItemTabelaPCP;
+    // Open for another order (the previous one of a walk over the list): read again.
+    if (itens->active()
+        && itens->paramByName(QStringLiteral("id_tabela_pcp")).value().toDouble() != numero(valor(QStringLiteral("ID_TABELA_PCP"))))
+        itens->close();
     if (!itens->active()) {
         itens->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
         itens->paramByName(QStringLiteral("id_linha_producao")).setValue(valor(QStringLiteral("ID_LINHA_PRODUCAO")));
@@ -1931,6 +1939,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick()
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
     Q_Status->open();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_LiberarProgramacaoClick(QObject* Sender)
+{
+    LiberacaoProgramacao->B_LiberarProgramacaoClick(Sender);
 }
 
 bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()
