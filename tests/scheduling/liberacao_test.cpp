@@ -526,6 +526,32 @@ TEST_F(LiberacaoTest, ReleaseAndUndoAreAllOrNothing)
     dlg.setFallback({});
 }
 
+TEST_F(LiberacaoTest, MotherOrderIsStoredWithTheListRowsDefaults)
+{
+    ativa(671);
+    abre();
+    corrente(671);
+    db::Query* mae = lista->Q_TabelaMae;
+    mae->close();
+    mae->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setValue(0);
+    mae->open();
+    mae->append();
+    mae->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("MAE NOVA"));
+    mae->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).setAsDateTime(QDateTime(hoje(), QTime(0, 0)));
+    mae->post();
+    const qint64 id = mae->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).asInteger();
+    const QString linha = QStringLiteral("SELECT concat(descricao, '/', id_linha_producao, '/', codigo_empresa, '/', usuario_criacao)"
+                                         " FROM olven_pcp.tabela_pcp_mae WHERE id_tabela_pcp_mae = :id");
+    EXPECT_EQ(db().scalar(linha, {{QStringLiteral("id"), id}}).toString(), QStringLiteral("MAE NOVA/12/1/") + planejador());
+    EXPECT_EQ(mae->fieldByName(QStringLiteral("DESCRICAO_LINHA")).asString(), QStringLiteral("INDUSTRIALIZADOS UM"));
+    mae->edit();
+    mae->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("MAE ALTERADA"));
+    mae->post();
+    EXPECT_EQ(db().scalar(linha, {{QStringLiteral("id"), id}}).toString(),
+              QStringLiteral("MAE ALTERADA/12/1/") + planejador());
+    EXPECT_FALSE(shared().inTransaction());
+}
+
 // --- weighing, inputs, theoretical consumption ---------------------------------------------------
 
 TEST_F(LiberacaoTest, HangingOrderTogglesEntryAndExitTogether)
