@@ -10,6 +10,7 @@
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
+#include "order/TLiberacaoProgramacao.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
 #include "order/TEncerramentoParcial.h"
@@ -165,11 +166,12 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
 
-    // The release command of the toolbar arrives with its work.
-    for (QObject* c : std::initializer_list<QObject*>{B_LiberarProgramacao}) MarcaPendente(c);
     // Ending and reactivating production, the closing records.
     EncerramentoParcial = new TEncerramentoParcial(*this, *tbFechamento);
     Q_Encerramento = EncerramentoParcial->Q_Encerramento;
+    LiberacaoProgramacao = new TLiberacaoProgramacao(*this);
+    ui::connect(B_LiberarProgramacao, &QAbstractButton::clicked, this,
+                [this] { B_LiberarProgramacaoClick(B_LiberarProgramacao); });
     ui::connect(B_Fechar, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick);
     OrganizaBotoes(Panel_ToolBar->toolBar());
 
@@ -1814,6 +1816,10 @@ bool TF_ProgramacaoOrdemProducaoDetalhe::validaDestinoOP(const db::Variant& pIdO
     Q_Parametros->open();
     // 2.
     db::Query* itens = TabItensProduzir->Q_ItemTabelaPCP;
+    // Open for another order (the previous one of a walk over the list): read again.
+    if (itens->active()
+        && itens->paramByName(QStringLiteral("id_tabela_pcp")).value().toDouble() != numero(valor(QStringLiteral("ID_TABELA_PCP"))))
+        itens->close();
     if (!itens->active()) {
         itens->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
         itens->paramByName(QStringLiteral("id_linha_producao")).setValue(valor(QStringLiteral("ID_LINHA_PRODUCAO")));
@@ -1910,6 +1916,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_FecharClick()
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
     Q_Status->open();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::B_LiberarProgramacaoClick(QObject* Sender)
+{
+    LiberacaoProgramacao->B_LiberarProgramacaoClick(Sender);
 }
 
 bool TF_ProgramacaoOrdemProducaoDetalhe::FormClose()

@@ -48,6 +48,7 @@ class TAbaOutrosInsumosConjunto;
 class TEncerramentoParcial;
 class TF_ProgramacaoOrdemProducao;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
+class TLiberacaoProgramacao;
 
 // A data-aware text: shows one field of the current record, read only.
 class DBText : public QLabel, public ui::DataControl {
@@ -134,6 +135,10 @@ public:
     void B_SairClick();
     // Closes or reopens the order through the list (its failure shown as "Erro: " + message).
     void B_FecharClick();
+    // Releases the order's schedule or undoes it (TLiberacaoProgramacao); the list passes its own
+    // button btnLiberarOP as `Sender` for each of its marked orders.
+    void B_LiberarProgramacaoClick(QObject* Sender);
+    TLiberacaoProgramacao* LiberacaoProgramacao = nullptr;
 
     // The next production priority of a product in an order (the items tab's rule).
     int geraPrioridadeProducao(double idTabelaPcp, double idItemTabelaPcp, double sequencialProduto);

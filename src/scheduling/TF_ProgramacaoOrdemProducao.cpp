@@ -4,7 +4,9 @@
 #include "scheduling/TRelatorioProgramacao.h"
 
 #include "data/utilities.h"
+#include "scheduling/TAbaIndustrializados.h"
 #include "scheduling/TFechamentoOrdens.h"
+#include "scheduling/TLiberacaoAtivacao.h"
 #include "platform/db/phase_clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -462,6 +465,12 @@ void TF_ProgramacaoOrdemProducao::FormCreate()
     CaptionsLiberacao.clear();
     OrganizaBotoes(ToolBar1);
     RelatorioProgramacao = new TRelatorioProgramacao(*this);
+    AbaIndustrializados = new TAbaIndustrializados(*this);
+    LiberacaoAtivacao = new TLiberacaoAtivacao(*this);
+    ui::connect(btnLiberarOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::btnLiberarOPClick);
+    ui::connect(btnOPMae, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::btnOPMaeClick);
+    ui::connect(B_Insumos, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::B_InsumosClick);
+    ui::connect(SpeedButton1, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducao::SpeedButton1Click);
 }
 
 void TF_ProgramacaoOrdemProducao::B_PrintClick()
@@ -895,7 +904,7 @@ void TF_ProgramacaoOrdemProducao::B_LocalizaClick()
         habilitaComando(B_Insumos, naoMae);
         habilitaComando(B_Encerrar, naoMae);
         habilitaComando(b_fechar, naoMae);
-        habilitaComando(btnLiberarOP, naoMae);
+        habilitaComando(btnLiberarOP, liberarPermitido());
     }
     btnLiberarOP->setVisible(abaIndustrializadosAtiva());
     OrganizaBotoes(ToolBar1);
@@ -1023,7 +1032,7 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll()
     habilitaComando(B_Insumos, naoMae);
     habilitaComando(B_Encerrar, naoMae);
     habilitaComando(b_fechar, naoMae);
-    habilitaComando(btnLiberarOP, naoMae);
+    habilitaComando(btnLiberarOP, liberarPermitido());
 }
 
 void TF_ProgramacaoOrdemProducao::DS_MainTableStateChange()
@@ -1056,9 +1065,11 @@ bool TF_ProgramacaoOrdemProducao::VerificaItensPC()
 
 bool TF_ProgramacaoOrdemProducao::comandoDisponivel(const QAbstractButton* button) const
 {
-    // The listing, the copy (up to its dialog), the end and the close/reopen are the commands of
-    // these buttons this build carries; the others come with the release and inputs screens.
-    return button == B_Print || button == b_copiar || button == B_Encerrar || button == b_fechar;
+    // The listing, the copy (up to its dialog), the end, the close/reopen, the release, the inputs'
+    // checks and the theoretical consumption are the commands of these buttons this build
+    // carries; the mother order comes with its editor.
+    return button == B_Print || button == b_copiar || button == B_Encerrar || button == b_fechar || button == btnLiberarOP
+           || button == B_Insumos || button == SpeedButton1;
 }
 
 bool TF_ProgramacaoOrdemProducao::comandoPermitido(const QAbstractButton* button) const
@@ -1160,6 +1171,59 @@ bool TF_ProgramacaoOrdemProducao::encerrarReatiavarOP(const QString& operacao, Q
 bool TF_ProgramacaoOrdemProducao::OPEncerrada(double vIdTabelaPCP)
 {
     return FechamentoOrdens->OPEncerrada(vIdTabelaPCP);
+}
+
+// --- marks, release, weighing, mother order, inputs ----------------------------------------------
+
+void TF_ProgramacaoOrdemProducao::SelecionarOP(int valor)
+{
+    AbaIndustrializados->SelecionarOP(valor);
+}
+
+void TF_ProgramacaoOrdemProducao::btnLiberarOPClick()
+{
+    LiberacaoAtivacao->btnLiberarOPClick();
+}
+
+void TF_ProgramacaoOrdemProducao::AtivaDesativaEntrada(double vValor, const QString& vMotivo)
+{
+    LiberacaoAtivacao->AtivaDesativaEntrada(vValor, vMotivo);
+}
+
+void TF_ProgramacaoOrdemProducao::AtivaDesativaSaida(double vValor, const QString& vMotivo)
+{
+    LiberacaoAtivacao->AtivaDesativaSaida(vValor, vMotivo);
+}
+
+void TF_ProgramacaoOrdemProducao::btnOPMaeClick()
+{
+    LiberacaoAtivacao->btnOPMaeClick();
+}
+
+void TF_ProgramacaoOrdemProducao::Q_TabelaMaeAfterInsert()
+{
+    LiberacaoAtivacao->Q_TabelaMaeAfterInsert();
+}
+
+void TF_ProgramacaoOrdemProducao::Q_TabelaMaeAfterPost()
+{
+    LiberacaoAtivacao->Q_TabelaMaeAfterPost();
+}
+
+void TF_ProgramacaoOrdemProducao::B_InsumosClick()
+{
+    LiberacaoAtivacao->B_InsumosClick();
+}
+
+void TF_ProgramacaoOrdemProducao::SpeedButton1Click()
+{
+    LiberacaoAtivacao->SpeedButton1Click();
+}
+
+bool TF_ProgramacaoOrdemProducao::liberarPermitido() const
+{
+    return !OPsSelecionadas.isEmpty() && MainTable->active() && !MainTable->isEmpty()
+           && MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger() == 0;
 }
 
 void TF_ProgramacaoOrdemProducao::aplicaCaptionFechar()
@@ -1305,6 +1369,24 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost()
     };
     TF_ProgramacaoOrdemProducaoDetalhe* editor = F_ProgramacaoOrdemProducaoDetalhe;
     const bool editorAberto = editor && editor->isVisible();
+    // Outside the order editor, a post that changes only what the list keeps for itself or
+    // writes with its own statements (the marks, the weighing boxes, the consumption
+    // finalization, the release) writes nothing and checks nothing of the order. A post that
+    // changes nothing at all is checked as any other.
+    if (!editorAberto && MainTable->state() == db::Query::State::Edit) {
+        static const QSet<QString> daLista{QStringLiteral("SELECIONADO"), QStringLiteral("ATIVA_ENTRADA"),
+                                           QStringLiteral("ATIVA_SAIDA"), QStringLiteral("DATA_FINALIZACAO_CONSUMO"),
+                                           QStringLiteral("LIBERADO"), QStringLiteral("DATA_LIBERADO"),
+                                           QStringLiteral("USUARIO_LIBERADO")};
+        bool daOrdem = false, soDaLista = false;
+        for (int i = 0; i < MainTable->fieldCount() && !daOrdem; ++i) {
+            const db::Field& f = MainTable->field(i);
+            if (f.isCalculated() || f.value() == f.oldValue()) continue;
+            if (daLista.contains(f.fieldName().toUpper())) soDaLista = true;
+            else daOrdem = true;
+        }
+        if (soDaLista && !daOrdem) return;
+    }
     const bool inserindo = MainTable->state() == db::Query::State::Insert;
     const bool editando = MainTable->state() == db::Query::State::Edit;
     const QString semFamilia = S("ATENÇÃO: É necessário informar a família !");

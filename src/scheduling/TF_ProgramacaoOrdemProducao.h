@@ -40,7 +40,9 @@ class QTabWidget;
 
 namespace pcp {
 
+class TAbaIndustrializados;
 class TFechamentoOrdens;
+class TLiberacaoAtivacao;
 class TRelatorioProgramacao;
 
 class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
@@ -109,6 +111,9 @@ public:
     QPointer<QAbstractButton> b_linha;
     // The order printout ("Imprime"), created with the list.
     TRelatorioProgramacao* RelatorioProgramacao = nullptr;
+    // The industrialized tab's marks, and the release, weighing, mother order and inputs commands.
+    TAbaIndustrializados* AbaIndustrializados = nullptr;
+    TLiberacaoAtivacao* LiberacaoAtivacao = nullptr;
 
     // --- handlers
     void B_LocalizaClick() override;
@@ -150,6 +155,19 @@ public:
     // True when stored and committed; false when refused or stopped (pending samples).
     bool encerrarReatiavarOP(const QString& operacao, QAbstractButton* btnFechar);
     bool OPEncerrada(double vIdTabelaPCP);
+
+    // Marks and release (TAbaIndustrializados, TLiberacaoAtivacao).
+    void SelecionarOP(int valor);
+    void btnLiberarOPClick();
+    void AtivaDesativaEntrada(double vValor, const QString& vMotivo);
+    void AtivaDesativaSaida(double vValor, const QString& vMotivo);
+    void btnOPMaeClick();
+    void Q_TabelaMaeAfterInsert();
+    void Q_TabelaMaeAfterPost();
+    void B_InsumosClick();
+    void SpeedButton1Click();
+    // The release button's rule: orders are marked and the current row is no mother order.
+    bool liberarPermitido() const;
 
     // --- methods
     // Places the planner on the month before the base date, the day before it in the first column.
@@ -195,6 +213,8 @@ protected:
 
 private:
     friend class TFechamentoOrdens;
+    friend class TAbaIndustrializados;
+    friend class TLiberacaoAtivacao;
     void FormCreate();
     void buildControls();
     void buildTranslations();

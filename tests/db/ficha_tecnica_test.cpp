@@ -764,3 +764,24 @@ TEST_F(FichaTecnica, RawMaterialRefusals)
               "1 72 10")
         << "only the accepted run wrote";
 }
+
+// The day's theoretical consumption: every order of the company scheduled that day, neither
+// cancelled nor closed, gets its automatic inputs recomputed; other days, companies and stages
+// keep theirs.
+TEST_F(FichaTecnica, TheoreticalConsumptionOfTheDay)
+{
+    db().execScript(QStringLiteral(
+        "insert into olven_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial');"
+        "insert into olven_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo)"
+        "  values (40, 2, 'FILIAL', 'E');"
+        "insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, situacao, data_programacao,"
+        "  data_fechamento) values"
+        "  (1, 1, 10, 'A', '2026-03-10 08:00', null), (2, 1, 10, 'X', '2026-03-10 09:00', null),"
+        "  (3, 1, 10, 'C', '2026-03-10 10:00', '2026-03-10 18:00'), (4, 1, 10, 'A', '2026-03-11 08:00', null),"
+        "  (5, 2, 40, 'A', '2026-03-10 08:00', null);"
+        "insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, tipo_unidade_medida,"
+        "  quantidade_produzir, quantidade_produzida) select 10 + g, g, 4, 'P', 50, 30 from generate_series(1, 5) g;"));
+    db().exec(QStringLiteral("select pkg_ficha_tecnica.consumo_teorico(1, timestamp '2026-03-10 00:00')"));
+    for (int ordem : {1, 2, 3, 4, 5}) EXPECT_EQ(insumos(ordem), ordem == 1 ? "4 803 5/3" : "") << ordem;
+    EXPECT_NE(refusal(QStringLiteral("select pkg_ficha_tecnica.consumo_teorico(null, null)")), "accepted");
+}

@@ -271,14 +271,22 @@ TEST_F(ListaTest, MotherOrderRowDisablesTheOrderCommands)
 
     t.DBPlanner2->setSelectedItem(itemIndex(51));
     ASSERT_EQ(t.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 51);
-    for (QAbstractButton* b : comandos) EXPECT_TRUE(t.comandoPermitido(b)) << b->objectName().toStdString();
+    for (QAbstractButton* b : comandos) {
+        // The release acts on marked orders: nothing is marked here.
+        if (b != t.btnLiberarOP) {
+            EXPECT_TRUE(t.comandoPermitido(b)) << b->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(t.comandoPermitido(t.btnLiberarOP));
     EXPECT_TRUE(t.B_Print->isEnabled());
     EXPECT_TRUE(t.Imprime1->isEnabled());
     EXPECT_TRUE(t.b_copiar->isEnabled());
     EXPECT_TRUE(t.B_Encerrar->isEnabled());
     EXPECT_TRUE(t.b_fechar->isEnabled());
-    // Commands whose screens are not part of this build stay disabled.
-    for (QAbstractButton* b : {t.B_Insumos, t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
+    EXPECT_TRUE(t.B_Insumos->isEnabled());
+    // The mother order's editor is not part of this build; the theoretical consumption is off by
+    // configuration; nothing is marked for a release.
+    for (QAbstractButton* b : {t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
