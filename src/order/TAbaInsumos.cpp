@@ -1,6 +1,7 @@
 #include "order/TAbaInsumos.h"
 
 #include "data/utilities.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
@@ -560,12 +561,13 @@ void TAbaInsumos::Criada()
         m->setLookup(m->columnOfField(QStringLiteral("ESPECIE")), f.Q_EspecieEmbalagem, QStringLiteral("CODIGO"),
                      QStringLiteral("DESCRICAO"));
     }
-    // The grid, the update and the delete are the tab's own; adding opens the inputs dialog and
-    // the closing choice belongs to the closing records: they follow the rules but stay disabled
+    // The grid, the update and the delete are the tab's own, adding opens the inputs dialog; the
+    // closing choice belongs to the closing records: it follows the rules but stays disabled
     // until that work is attached.
     for (QObject* c : std::initializer_list<QObject*>{cxGridDBTableView1, b_AtualizaInsumos, b_excluirInsumo, ExcluiInsumo1})
         f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{b_adicionarInsumo, AdicionaInsumo1, cmbSituacaoParcial})
+    for (QObject* c : std::initializer_list<QObject*>{b_adicionarInsumo, AdicionaInsumo1}) f.LiberaComando(c);
+    for (QObject* c : std::initializer_list<QObject*>{cmbSituacaoParcial})
         f.MarcaPendente(c);
     siLang_TabInsumos->translate();
 }
@@ -929,12 +931,12 @@ void TAbaInsumos::b_adicionarInsumoClick()
         f.Grava();
         f.MainTable->edit();
     }
-    TF_DetailGrid5* dialogo = f.F_ProgramacaoOrdemProducaoDetalheInsumos;
+    TF_ProgramacaoOrdemProducaoDetalheInsumos* dialogo = f.F_ProgramacaoOrdemProducaoDetalheInsumos;
     if (!dialogo) return;
     // The dialog starts from the product of the current input.
-    dialogo->setProperty("codigo_produto", Q_Insumos->active() && !Q_Insumos->isEmpty()
-                                               ? insumo(QStringLiteral("CODIGO_PRODUTO")).asString()
-                                               : QString());
+    dialogo->setCodigoProduto(Q_Insumos->active() && !Q_Insumos->isEmpty()
+                                  ? insumo(QStringLiteral("CODIGO_PRODUTO")).asString()
+                                  : QString());
     dialogo->NovoRegistro(Q_Insumos);
     atualizaInsumos(false);
 }

@@ -120,13 +120,14 @@ TAbaOutrosInsumosConjunto::~TAbaOutrosInsumosConjunto() = default;
 void TAbaOutrosInsumosConjunto::Criada()
 {
     TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
-    // As on the inputs tab: adding waits for the inputs dialog, the closing choice for the
+    // As on the inputs tab: adding opens the inputs dialog, the closing choice waits for the
     // closing records.
     for (QObject* c : std::initializer_list<QObject*>{grdOutrosInsumosProdConjunto, btnAtualizarInsumosProdConjunta,
                                                       btnExcluirInsumosProdConjunta, ExcluiInsumoConjunta1})
         f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{btnAddInsumosProdConjunta, AdicionaInsumoConjunta1,
-                                                      cmbEncerramentoProdConjunta})
+    for (QObject* c : std::initializer_list<QObject*>{btnAddInsumosProdConjunta, AdicionaInsumoConjunta1})
+        f.LiberaComando(c);
+    for (QObject* c : std::initializer_list<QObject*>{cmbEncerramentoProdConjunta})
         f.MarcaPendente(c);
 }
 

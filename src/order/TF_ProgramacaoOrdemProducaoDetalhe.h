@@ -44,7 +44,9 @@ class TAbaItensProduzir;
 class TAbaMateriaPrima;
 class TAbaOutrosInsumosConjunto;
 class TF_ProgramacaoOrdemProducao;
+class TF_ProgramacaoOrdemProducaoDetalheInsumos;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
+class TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
 
 // A data-aware text: shows one field of the current record, read only.
 class DBText : public QLabel, public ui::DataControl {
@@ -303,11 +305,10 @@ public:
     TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
     // The raw-material editor: edits the raw-material tab's current row.
     TF_ProgramacaoOrdemProducaoDetalheMateria* F_ProgramacaoOrdemProducaoDetalheMateria = nullptr;
-    // The manual weighing dialog: edits the raw-material tab's current weighing (none until its
-    // dialog exists).
-    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
-    // The inputs dialog: inserts into the inputs tab's Q_Insumos (none until its dialog exists).
-    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
+    // The manual weighing dialog: edits the raw-material tab's current weighing.
+    TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
+    // The inputs dialog: inserts into the inputs tab's Q_Insumos.
+    TF_ProgramacaoOrdemProducaoDetalheInsumos* F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
 
 protected:
     void FormShow() override;
