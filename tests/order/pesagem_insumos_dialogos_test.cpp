@@ -5,6 +5,7 @@
 // list recomputed, and an input given up by the checks closing the dialog.
 #include "order/order_fixture.h"
 
+#include "data/DataModule_Library.h"
 #include "db/application_user.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
@@ -13,6 +14,8 @@
 #include "order/TAbaInsumos.h"
 #include "order/TAbaMateriaPrima.h"
 #include "platform/ui/guard.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
+#include "support/statement_faults.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -346,6 +349,100 @@ TEST_F(PesagemInsumosTest, AnInputGivenUpClosesTheDialog)
         EXPECT_FALSE(I().updatesPending());
     });
     EXPECT_EQ(texto(todos), antes);
+}
+
+// ---- all or nothing ----------------------------------------------------------------------------------
+
+// Questions of an action a failure may interrupt anywhere: a dialog left after a failed save is
+// closed without saving, messages are acknowledged.
+int responde(const test::ShownMessage& m)
+{
+    return m.type == ui::MsgType::Confirmation ? ui::mrNo : ui::mrOk;
+}
+
+// A weighing keyed with Enter and an input saved, with every statement failing in turn: all or
+// nothing (once committed, the row stays whatever fails after).
+TEST_F(PesagemInsumosTest, SavingIsAllOrNothing)
+{
+    admin().exec(QStringLiteral("UPDATE olven_pcp.ordem_producao SET quantidade = 200 WHERE id_ordem_producao = 101"));
+    const QStringList tabelas = {QStringLiteral("olven_pec.pesagem_desossa"),
+                                 QStringLiteral("olven_pcp.item_tabela_pcp_insumo"), QStringLiteral("olven_pcp.tabela_pcp"),
+                                 QStringLiteral("olven_pcp.ordem_producao")};
+    const struct {
+        const char* nome;
+        const char* tabela;  // where the action stores its row
+        const char* conta;
+        QDialog* dialogo;
+        std::function<void()> abre;
+        std::vector<std::function<void()>> passos;
+    } casos[] = {
+        {"weighing", "olven_pec.pesagem_desossa",
+         "select count(*) from olven_pec.pesagem_desossa where id_ordem_producao = 101", &pesagem(),
+         [&] { materias().btnAdicionaMateriaPrimaManual->click(); },
+         {[&] { digita(pesagem().edtLote, QStringLiteral("101"), pesagem().edtProduto); },
+          [&] { digita(pesagem().edtProduto, QStringLiteral("1001"), pesagem().edtPeso); },
+          [&] { pesa(QStringLiteral("120")); }}},
+        {"input", "olven_pcp.item_tabela_pcp_insumo",
+         "select count(*) from olven_pcp.item_tabela_pcp_insumo where id_tabela_pcp = 10 and codigo_material = 3004",
+         &insumo(),
+         // As the inputs command opens it, after the order row was stored (a commit of its own).
+         [&] {
+             insumo().setCodigoProduto(QStringLiteral("6001"));
+             insumo().NovoRegistro(&I());
+         },
+         {[&] {
+              in("CODIGO_MATERIAL").setValue(3004);
+              insumo().edtCodigoMaterialExit(insumo().edtCodigoMaterial);
+          },
+          [&] { insumo().B_Grava->click(); }}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList antes;
+        qint64 linhas = 0;
+        size_t vistas = 0;
+        // An error already shown in this run: the user goes no further.
+        auto falhou = [&] {
+            for (size_t i = vistas; i < dlg.messages().size(); ++i)
+                if (dlg.messages()[i].type == ui::MsgType::Error) return true;
+            return false;
+        };
+        dlg.setFallback(responde, [&](QDialog& d) {
+            ativa(d);
+            if (&d == editor) {
+                if (!falhou() && editor->isVisible()) ui::guard(c.abre);
+                for (int vez = 0; vez < 2 && editor->isVisible(); ++vez) sair(*editor);
+            } else if (&d == c.dialogo) {
+                for (const auto& passo : c.passos)
+                    if (!falhou() && d.isVisible()) ui::guard(passo);
+                auto* tela = static_cast<TF_DetailGrid5*>(c.dialogo);
+                for (int vez = 0; vez < 2 && tela->isVisible(); ++vez) tela->B_Sair->click();
+            }
+        });
+        const test::FaultWalk walk = test::forEachFailingStatement(
+            *DataModule_Library->Database1, dlg, [&] { lista->B_Altera->click(); },
+            [&](const test::FailedRun& run) {
+                const QStringList mudou = test::changes(antes, test::snapshot(admin(), tabelas));
+                if (!run.afterCommit) {
+                    EXPECT_EQ(mudou, QStringList()) << run;
+                    return;
+                }
+                // Committed: the row stored, or nothing at all when the commit was another one.
+                EXPECT_LE(mudou.size(), 1) << run;
+                for (const QString& m : mudou)
+                    EXPECT_TRUE(m.startsWith(QStringLiteral("+ %1:").arg(QString::fromLatin1(c.tabela)))) << run;
+                EXPECT_EQ(count(QString::fromLatin1(c.conta)), linhas + mudou.size()) << run;
+            },
+            [&] {
+                selecionaOrdem(10);
+                vistas = dlg.messages().size();
+                antes = test::snapshot(admin(), tabelas);
+                linhas = count(QString::fromLatin1(c.conta));
+            });
+        EXPECT_GT(walk.interrupted, 10);
+        EXPECT_EQ(count(QString::fromLatin1(c.conta)), linhas + 1) << "stored by the run that completed";
+    }
+    dlg.setFallback({});
 }
 
 } // namespace
