@@ -167,7 +167,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.parametro_lote (
   UNIQUE (codigo_empresa, numero_lote, operacao, sobra_producao)
 );
 
--- Users allowed to weigh under a lot (USUARIO compared with LIKE).
+-- Users allowed to weigh under a lot (USUARIO: the user's name, compared by equality).
 CREATE TABLE IF NOT EXISTS olven_pcp.parametro_lote_usuario (
   id_parametro_lote  numeric NOT NULL REFERENCES olven_pcp.parametro_lote ON DELETE CASCADE,
   usuario            varchar(30) NOT NULL,

@@ -345,8 +345,12 @@ INSERT INTO olven_pcp.parametro_lote (id_parametro_lote, codigo_empresa, numero_
   (7, 1, 901, 'SOBRAS DO DIA - DESOSSA', 'P', 'PR', 1, 1),
   (8, 2, 101, 'LOTE PRODUÇÃO RIO VERDE', 'P', 'PR', 0, 0)
 ON CONFLICT DO NOTHING;
+-- Every demo user may weigh under every lot (the user's name, compared as it stands).
 INSERT INTO olven_pcp.parametro_lote_usuario (id_parametro_lote, usuario)
-  SELECT id_parametro_lote, '%' FROM olven_pcp.parametro_lote WHERE id_parametro_lote <= 8
+  SELECT l.id_parametro_lote, u.usuario
+    FROM olven_pcp.parametro_lote l
+   CROSS JOIN (VALUES ('PLANEJADOR'), ('SUPERVISOR'), ('OPERADOR')) u(usuario)
+   WHERE l.id_parametro_lote <= 8
 ON CONFLICT DO NOTHING;
 INSERT INTO olven_pcp.familia_lote (id_familia, id_parametro_lote) VALUES
   (1, 1), (1, 5), (1, 6), (1, 7), (2, 1), (2, 7), (3, 2), (4, 3), (5, 4), (6, 1)

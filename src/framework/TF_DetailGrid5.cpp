@@ -178,7 +178,16 @@ void TF_DetailGrid5::NovoRegistro(db::Query* query)
     MainTable = query;
     readPermissions();
     undoReadOnly();
-    Novo();
+    try {
+        Novo();
+    } catch (...) {
+        // A new record whose defaults could not be given is not left behind half made.
+        try {
+            if (editing(MainTable)) MainTable->cancel();
+        } catch (...) {
+        }
+        throw;
+    }
     showAndSettle();
 }
 

@@ -60,7 +60,8 @@ public:
 
     // --- entry operations (the argument is the owner's query)
     // Inserts a new record (the query's insert handlers fill its defaults) and edits it modally;
-    // a record still in insert or edit state when the screen closes is cancelled.
+    // a record still in insert or edit state when the screen closes is cancelled, and so is one
+    // whose insert handlers failed (the screen does not show).
     void NovoRegistro(db::Query* query);
     // Edits the current record modally; read-only when the user may not update.
     void AlteraRegistro(db::Query* query);

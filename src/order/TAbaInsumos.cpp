@@ -1,6 +1,7 @@
 #include "order/TAbaInsumos.h"
 
 #include "data/utilities.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
@@ -561,12 +562,10 @@ void TAbaInsumos::Criada()
                      QStringLiteral("DESCRICAO"));
     }
     // The grid, the update and the delete are the tab's own, the closing choice the closing
-    // records' (TEncerramentoParcial); adding opens the inputs dialog: it follows the rules but
-    // stays disabled until that work is attached.
+    // records' (TEncerramentoParcial); adding opens the inputs dialog.
     for (QObject* c : std::initializer_list<QObject*>{cxGridDBTableView1, b_AtualizaInsumos, b_excluirInsumo, ExcluiInsumo1,
-                                                      cmbSituacaoParcial})
+                                                      cmbSituacaoParcial, b_adicionarInsumo, AdicionaInsumo1})
         f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{b_adicionarInsumo, AdicionaInsumo1}) f.MarcaPendente(c);
     siLang_TabInsumos->translate();
 }
 
@@ -929,12 +928,12 @@ void TAbaInsumos::b_adicionarInsumoClick()
         f.Grava();
         f.MainTable->edit();
     }
-    TF_DetailGrid5* dialogo = f.F_ProgramacaoOrdemProducaoDetalheInsumos;
+    TF_ProgramacaoOrdemProducaoDetalheInsumos* dialogo = f.F_ProgramacaoOrdemProducaoDetalheInsumos;
     if (!dialogo) return;
     // The dialog starts from the product of the current input.
-    dialogo->setProperty("codigo_produto", Q_Insumos->active() && !Q_Insumos->isEmpty()
-                                               ? insumo(QStringLiteral("CODIGO_PRODUTO")).asString()
-                                               : QString());
+    dialogo->setCodigoProduto(Q_Insumos->active() && !Q_Insumos->isEmpty()
+                                  ? insumo(QStringLiteral("CODIGO_PRODUTO")).asString()
+                                  : QString());
     dialogo->NovoRegistro(Q_Insumos);
     atualizaInsumos(false);
 }

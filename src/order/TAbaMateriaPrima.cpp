@@ -2,6 +2,7 @@
 
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/field.h"
@@ -678,12 +679,10 @@ void TAbaMateriaPrima::traduz()
 
 void TAbaMateriaPrima::Criada()
 {
-    // The manual weighings open their dialog: they follow the rules but stay disabled until that
-    // work is attached. Adding, altering (the raw-material editor), deleting and the regeneration
-    // are the tab's own.
+    // The manual weighings open the weighing dialog: they follow the rules.
     for (QObject* c : std::initializer_list<QObject*>{btnAdicionaMateriaPrimaManual,
                                                       btnExcluiMateriaPrimaManual})
-        editor().MarcaPendente(c);
+        editor().LiberaComando(c);
 }
 
 void TAbaMateriaPrima::AbreDados()
@@ -1233,6 +1232,18 @@ void TAbaMateriaPrima::Q_MateriaPrimaManualAfterInsert()
     define("DATA_MOVIMENTO", DataHoraServidor());
     define("FORMA_ENTRADA", QStringLiteral("M"));
     define("ID_TABELA_PCP", ordem(QStringLiteral("ID_TABELA_PCP")));
+    // The weighing dialog's editing rules, and the lot and product of the previous weighing.
+    TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual* dlg = editor().F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
+    if (!dlg) return;
+    dlg->desabilitaEdicao();
+    if (!dlg->vLoteAnterior.isNullOrEmpty()) {
+        define("NUMERO_LOTE", dlg->vLoteAnterior);
+        dlg->edtLoteExit(nullptr);
+    }
+    if (!dlg->vProdutoAnterior.isNullOrEmpty()) {
+        define("CODIGO_PRODUTO", dlg->vProdutoAnterior);
+        dlg->edtProdutoExit(nullptr);
+    }
 }
 
 void TAbaMateriaPrima::Q_MateriaPrimaManualBeforePost()

@@ -120,12 +120,12 @@ TAbaOutrosInsumosConjunto::~TAbaOutrosInsumosConjunto() = default;
 void TAbaOutrosInsumosConjunto::Criada()
 {
     TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
-    // As on the inputs tab: adding waits for the inputs dialog.
+    // As on the inputs tab: adding opens the inputs dialog.
     for (QObject* c : std::initializer_list<QObject*>{grdOutrosInsumosProdConjunto, btnAtualizarInsumosProdConjunta,
                                                       btnExcluirInsumosProdConjunta, ExcluiInsumoConjunta1,
-                                                      cmbEncerramentoProdConjunta})
+                                                      cmbEncerramentoProdConjunta, btnAddInsumosProdConjunta,
+                                                      AdicionaInsumoConjunta1})
         f.LiberaComando(c);
-    for (QObject* c : std::initializer_list<QObject*>{btnAddInsumosProdConjunta, AdicionaInsumoConjunta1}) f.MarcaPendente(c);
 }
 
 void TAbaOutrosInsumosConjunto::PaginaAtivada()

@@ -6,7 +6,9 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
@@ -162,6 +164,10 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget* 
         new TF_ProgramacaoOrdemProducaoDetalheMateria(this, TabMateriaPrima->DS_MateriaPrima);
     // The item editor, over the items tab's rows.
     F_ProgramacaoOrdemProducaoDetalheItem = new TF_ProgramacaoOrdemProducaoDetalheItem(*this);
+    // The manual weighing dialog and the inputs dialog, over the rows of their tabs.
+    F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual =
+        new TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual(this, TabMateriaPrima->DS_MateriaPrimaManual);
+    F_ProgramacaoOrdemProducaoDetalheInsumos = new TF_ProgramacaoOrdemProducaoDetalheInsumos(this, tbInsumos->DS_Insumos);
 
     FirstTabField = DBEdit4;
     setFixedSize(kLarguraTela, kAlturaTela);
@@ -194,6 +200,11 @@ TF_ProgramacaoOrdemProducaoDetalhe::~TF_ProgramacaoOrdemProducaoDetalhe()
     // The item editor's controls are bound to the items tab's data: it goes first.
     qDeleteAll(findChildren<TF_ProgramacaoOrdemProducaoDetalheItem*>(Qt::FindDirectChildrenOnly));
     F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
+    // So do the weighing and inputs dialogs, bound to the raw-material and inputs tabs' data.
+    delete F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
+    F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
+    delete F_ProgramacaoOrdemProducaoDetalheInsumos;
+    F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::criaCabecalho()
@@ -1314,6 +1325,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
     habilitadoUE = verifica_habilitado_ue();
     TabItensProduzir->sender_insert.clear();
     vid_linha_producao = 0;
+    F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual->vLoteAnterior = db::Variant();
+    F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual->vProdutoAnterior = db::Variant();
     // 5. The line field's rule, once.
     DBEdit6Exit(DBEdit6);
     // 6. Company parameters.

@@ -47,8 +47,10 @@ class TAbaMateriaPrima;
 class TAbaOutrosInsumosConjunto;
 class TEncerramentoParcial;
 class TF_ProgramacaoOrdemProducao;
+class TF_ProgramacaoOrdemProducaoDetalheInsumos;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
 class TLiberacaoProgramacao;
+class TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
 
 // A data-aware text: shows one field of the current record, read only.
 class DBText : public QLabel, public ui::DataControl {
@@ -310,11 +312,10 @@ public:
     TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheItem = nullptr;
     // The raw-material editor: edits the raw-material tab's current row.
     TF_ProgramacaoOrdemProducaoDetalheMateria* F_ProgramacaoOrdemProducaoDetalheMateria = nullptr;
-    // The manual weighing dialog: edits the raw-material tab's current weighing (none until its
-    // dialog exists).
-    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
-    // The inputs dialog: inserts into the inputs tab's Q_Insumos (none until its dialog exists).
-    TF_DetailGrid5* F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
+    // The manual weighing dialog: edits the raw-material tab's current weighing.
+    TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual* F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = nullptr;
+    // The inputs dialog: inserts into the inputs tab's Q_Insumos.
+    TF_ProgramacaoOrdemProducaoDetalheInsumos* F_ProgramacaoOrdemProducaoDetalheInsumos = nullptr;
 
 protected:
     void FormShow() override;

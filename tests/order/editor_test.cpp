@@ -147,7 +147,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             // items tab's own commands (the item editor's add among them) and grid follow the rules.
             EXPECT_EQ(itens.b_addItem->isEnabled(), f.RegraComando(itens.b_addItem));
             EXPECT_EQ(itens.b_imprime_etiqueta->isEnabled(), c.livre);
-            EXPECT_FALSE(f.tbInsumos->b_adicionarInsumo->isEnabled());
+            EXPECT_EQ(f.tbInsumos->b_adicionarInsumo->isEnabled(), c.livre);
             EXPECT_EQ(f.tbInsumos->b_excluirInsumo->isEnabled(), c.livre);
             EXPECT_EQ(itens.b_excluiItem->isEnabled(), c.livre);
             EXPECT_EQ(itens.btnAlterarTara->isEnabled(), c.livre);
@@ -482,6 +482,8 @@ TEST_F(OrderEditorTest, MenusAndDoubleClicksFollowTheirCommands)
     int inclusoes = 0;
     TAbaInsumos& insumos = *editor->tbInsumos;
     QObject::connect(insumos.b_adicionarInsumo, &QAbstractButton::clicked, [&] { ++inclusoes; });
+    editor->MarcaPendente(insumos.b_adicionarInsumo);
+    editor->MarcaPendente(insumos.AdicionaInsumo1);
     altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
         EXPECT_TRUE(f.RegraComando(insumos.b_adicionarInsumo));
         insumos.AdicionaInsumo1->trigger();

@@ -6,6 +6,7 @@
 
 #include "data/DataModule_Library.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "host/module.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
@@ -689,11 +690,7 @@ TEST_F(MateriaPrimaTest, ManualWeighings)
     });
 
     // The weighing dialog's commands refuse a closed production; otherwise delete with the question.
-    auto* dialogoPesagem = new TF_DetailGrid5(editor);
-    dialogoPesagem->setObjectName(QStringLiteral("F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual"));
-    editor->F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = dialogoPesagem;
-    editor->LiberaComando(aba().btnAdicionaMateriaPrimaManual);
-    editor->LiberaComando(aba().btnExcluiMateriaPrimaManual);
+    TF_DetailGrid5* dialogoPesagem = editor->F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
     admin().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_fechamento = localtimestamp(0) WHERE id_tabela_pcp = 10"));
     const QString encerrada = QStringLiteral(
         "Operação não permitida! Esta Ordem de Produção já está com a Produção Encerrada. Por favor verifique.");
@@ -828,9 +825,6 @@ TEST_F(MateriaPrimaTest, DeletingIsAllOrNothing)
     admin().exec(QStringLiteral(
         "INSERT INTO olven_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_tabela_pcp, sequencial_produto,"
         "  id_parametro_lote, numero, peso, forma_entrada) VALUES (990001, 101, 10, 91, 1, 1, 120, 'M')"));
-    auto* dialogoPesagem = new TF_DetailGrid5(editor);
-    editor->F_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual = dialogoPesagem;
-    editor->LiberaComando(aba().btnExcluiMateriaPrimaManual);
     const struct {
         const char* nome;
         const char* conta;

@@ -252,6 +252,27 @@ TEST_F(DetailGridTest, AShowThatFailsClosesTheScreenAndLeavesTheRecord)
     EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
 }
 
+// A new record whose insert handler fails is dropped before the screen would show it: the error
+// reaches the caller, nothing is left in insert state.
+TEST_F(DetailGridTest, ANewRecordWhoseDefaultsFailIsDropped)
+{
+    table->afterInsert = [](db::Query&) { throw std::runtime_error("padrões falharam"); };
+    const size_t mostradas = dlg.modalShows().size();
+    EXPECT_THROW(screen->NovoRegistro(table.get()), std::runtime_error);
+    EXPECT_EQ(dlg.modalShows().size(), mostradas) << "the screen was not shown";
+    EXPECT_EQ(table->state(), db::Query::State::Browse);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_FALSE(table->updatesPending());
+
+    table->afterInsert = nullptr;
+    dlg.expectModal([this](QDialog&) {
+        typeName(QStringLiteral("TERCEIRO"));
+        screen->B_Grava->click();
+    });
+    screen->NovoRegistro(table.get());
+    EXPECT_EQ(names(), (QStringList{"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+}
+
 TEST_F(DetailGridTest, SaveCommitsATransactionTheCallerOpenedAndRollsItBackOnFailure)
 {
     table->first();
