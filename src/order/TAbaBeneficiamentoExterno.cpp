@@ -359,7 +359,7 @@ void TAbaBeneficiamentoExterno::criaControles()
 
     // Shipments: only "Documento" is typed in (through its button).
     cxGridRemessa->setDataSource(DS_Remessa);
-    colunas(cxGridRemessa, {{"CODIGO", "Mod.", 40},
+    colunas(cxGridRemessa, {{"CODIGO", "Mod.", 60},
                             {"ESPECIE", "Esp.", 45},
                             {"SERIE", "Série", 40},
                             {"NOTA_SAIDA", "Documento", 90},
@@ -388,7 +388,7 @@ void TAbaBeneficiamentoExterno::criaControles()
 
     // Returns: "Documento" through its button, "Tipo Retorno" chosen from the return types.
     cxGridRetorno->setDataSource(DS_Retorno);
-    colunas(cxGridRetorno, {{"CODIGO", "Mod.", 40},
+    colunas(cxGridRetorno, {{"CODIGO", "Mod.", 60},
                             {"ESPECIE", "Esp.", 45},
                             {"SERIE", "Série", 40},
                             {"NOTA_ENTRADA", "Documento", 90},
@@ -426,6 +426,12 @@ void TAbaBeneficiamentoExterno::criaControles()
         m->setColumnReadOnly(custo, false);
         m->setPostAtOnce(custo, true);
     }
+
+    // Each document expands into its items; the returned items' cost type is chosen there.
+    cxGridRemessa->setDetailLevel(cxGridRemessaItens, QStringLiteral("SEQUENCIAL_NOTA_SAIDA"),
+                                  QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
+    cxGridRetorno->setDetailLevel(cxGridRetornoItens, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"),
+                                  QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
 
     edtEntidadeTerceira->onExit = [this](QWidget*) { edtEntidadeTerceiraExit(); };
     SearchKey::bind(edtEntidadeTerceira, btnEntidadeTerceira);
@@ -766,6 +772,7 @@ void TAbaBeneficiamentoExterno::btnExcluiRemessaClick()
 void TAbaBeneficiamentoExterno::Q_RemessaAfterOpen()
 {
     abreItens(Q_RemessaItens);
+    cxGridRemessa->collapseFocusedRow();
     AplicaTravaEntidade();
 }
 
@@ -882,6 +889,7 @@ void TAbaBeneficiamentoExterno::btnExcluiRetornoClick()
 void TAbaBeneficiamentoExterno::Q_RetornoAfterOpen()
 {
     abreItens(Q_RetornoItens);
+    cxGridRetorno->collapseFocusedRow();
 }
 
 void TAbaBeneficiamentoExterno::Q_RetornoItensAfterPost()

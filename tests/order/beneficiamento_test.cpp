@@ -15,6 +15,7 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSet>
 
 using namespace pcp;
@@ -437,4 +438,48 @@ TEST_F(BeneficiamentoTest, SaveAndClosePostPendingEdits)
         });
         EXPECT_EQ(texto(gravado), QStringLiteral("%1;%2").arg(QLatin1String(c.tipo), QLatin1String(c.custo)));
     }
+}
+
+// Each document expands into its own items (the returned items' cost type chosen there, posting
+// at once); reopening the documents collapses the focused one. The tab is pictured with both
+// expanded (pcp-beneficiamento/aba.png in the temporary folder).
+TEST_F(BeneficiamentoTest, DocumentsExpandIntoTheirItems)
+{
+    admin().execScript(QStringLiteral(
+        "insert into olven_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi, id_tabela_pcp, "
+        "sequencial_nota_saida) values (900, 62, 3);"
+        "insert into olven_pcp.tabela_pcp_ret_beneficiamento (id_tabela_pcp_ret_benefi, id_tabela_pcp, "
+        "sequencial_nota_entrada, tipo_retorno) values (900, 62, 3, 'A')"));
+    const auto itens = [](QAbstractItemView* v, int coluna) {
+        QStringList out;
+        if (!v) return QStringList{QStringLiteral("collapsed")};
+        for (int r = 0; r < v->model()->rowCount(); ++r) out << v->model()->index(r, coluna).data().toString();
+        return out;
+    };
+    altera(62, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        TAbaBeneficiamentoExterno& a = aba();
+        f.PageControl1->setCurrentWidget(&a);
+        EXPECT_FALSE(a.cxGridRemessaItens->isVisible());
+        ASSERT_EQ(remessa().rowCount(), 2);
+        for (int r = 0; r < 2; ++r) a.cxGridRemessa->expandRow(r);
+        a.cxGridRetorno->expandRow(0);
+        EXPECT_EQ(itens(a.cxGridRemessa->detailView(0), 1), QStringList{QStringLiteral("DIANTEIRO BOVINO")});
+        EXPECT_EQ(itens(a.cxGridRemessa->detailView(1), 0), QStringList{QStringLiteral("1002")});
+        QAbstractItemView* v = a.cxGridRetorno->detailView(0);
+        EXPECT_EQ(itens(v, 5), (QStringList{QString(), QStringLiteral("Serviço")}));
+        ASSERT_TRUE(v->model()->setData(v->model()->index(0, 5), QVariant::fromValue(db::Variant(QStringLiteral("IS"))),
+                                        Qt::EditRole));
+        EXPECT_EQ(custo(21), QStringLiteral("IS"));
+        EXPECT_EQ(itens(a.cxGridRetorno->detailView(0), 5), (QStringList{QStringLiteral("Insumos"), QStringLiteral("Serviço")}));
+
+        QApplication::processEvents();
+        const QString pasta = QDir::temp().filePath(QStringLiteral("pcp-beneficiamento"));
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(f.grab().save(QDir(pasta).filePath(QStringLiteral("aba.png"))));
+
+        remessa().setRecNo(2);
+        a.btnExcluiRemessa->click();
+        EXPECT_EQ(remessa().rowCount(), 1);
+        EXPECT_FALSE(a.cxGridRemessa->isRowExpanded(0)) << "the focused shipment collapses on reopening";
+    });
 }
