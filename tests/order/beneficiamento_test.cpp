@@ -483,3 +483,41 @@ TEST_F(BeneficiamentoTest, DocumentsExpandIntoTheirItems)
         EXPECT_FALSE(a.cxGridRemessa->isRowExpanded(0)) << "the focused shipment collapses on reopening";
     });
 }
+
+// Adding while a row is pending: the pending row's refusal is shown once and the command ends
+// without adding; the document cell's button (F3) runs the document search.
+TEST_F(BeneficiamentoTest, AddingAfterAPendingEdit)
+{
+    altera(62, [&](TF_ProgramacaoOrdemProducaoDetalhe&) {
+        TAbaBeneficiamentoExterno& a = aba();
+        const struct {
+            const char* descricao;
+            ui::ToolButton* inclui;
+            db::Query* q;
+            QString mensagem;
+        } casos[] = {
+            {"shipment", a.btnAdicionaRemessa, a.Q_Remessa, QStringLiteral("É necessario informar a Nota de Saída.")},
+            {"return", a.btnAdicionaRetorno, a.Q_Retorno, QStringLiteral("É necessario informar a Nota de Entrada.")},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.descricao);
+            c.inclui->click();
+            const int linhas = c.q->rowCount();
+            dlg.expectMessage(ui::MsgType::Error, c.mensagem);
+            c.inclui->click();
+            dlg.verify();
+            EXPECT_EQ(c.q->rowCount(), linhas);
+            EXPECT_EQ(c.q->state(), State::Insert);
+            c.q->cancel();
+        }
+        a.btnAdicionaRemessa->click();
+        db::QueryModel* m = a.cxGridRemessa->model();
+        a.cxGridRemessa->view()->setCurrentIndex(
+            a.cxGridRemessa->view()->model()->index(remessa().currentRow(), m->columnOfField(QStringLiteral("NOTA_SAIDA"))));
+        pesquisa([&] { EXPECT_TRUE(a.cxGridRemessa->clickCellButton()); }, {1, 2, 3}, 3);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.tabela_pcp_rem_beneficiamento where "
+                                       "id_tabela_pcp = 62 and sequencial_nota_saida = 3")),
+                  1);
+        remessa().post();
+    });
+}
