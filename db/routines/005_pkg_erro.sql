@@ -9,6 +9,8 @@ CREATE TABLE IF NOT EXISTS pkg_erro.mensagem_conhecida (
   mensagem  varchar(400) NOT NULL
 );
 INSERT INTO pkg_erro.mensagem_conhecida (ordem, padrao, mensagem) VALUES
+  (6, 'unique constraint "tabela_pcp_rem_benef_nota_uk"', 'Atenção! Esta nota já esta lançada para esta O.P! Outro usuário a lançou antes: nada foi gravado.'),
+  (7, 'unique constraint "tabela_pcp_ret_benef_nota_uk"', 'Atenção! Esta nota de retorno já está lançada em uma O.P. Outro usuário a lançou antes: nada foi gravado.'),
   (10, 'duplicate key value violates unique constraint', 'Registro já cadastrado: já existe outro registro com a mesma chave.'),
   (20, 'violates foreign key constraint .* on table .* is still referenced|update or delete on table .* violates foreign key', 'O registro não pode ser excluído ou alterado porque outros registros dependem dele.'),
   (30, 'violates foreign key constraint', 'Referência inválida: o registro relacionado não existe.'),

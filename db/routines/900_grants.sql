@@ -47,6 +47,8 @@ GRANT UPDATE (amostra, amostra_automatica, data_separacao_amostra, user_separaca
   amostra_setada_enc_op) ON olven_pcp.pre_etiqueta TO olven_user;
 -- It also tells the separation lots whether their samples were collected.
 GRANT UPDATE (situacao) ON olven_pcp.lote_separacao TO olven_user;
+-- External processing: returned items are classified by their cost type.
+GRANT UPDATE (tipo_retorno_producao_externa) ON olven_nfe.item_nota TO olven_user;
 
 -- Audit lines are added, never read back, changed or removed.
 REVOKE SELECT ON olven.log_olven FROM olven_user;

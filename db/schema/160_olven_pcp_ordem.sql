@@ -305,6 +305,9 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_rem_beneficiamento (
   data_criacao              timestamp(0) DEFAULT localtimestamp(0)
 );
 CREATE INDEX IF NOT EXISTS tabela_pcp_rem_benef_ordem_idx ON olven_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp);
+-- An exit document is linked to an order once (and found by its document).
+CREATE UNIQUE INDEX IF NOT EXISTS tabela_pcp_rem_benef_nota_uk
+  ON olven_pcp.tabela_pcp_rem_beneficiamento (sequencial_nota_saida, id_tabela_pcp);
 
 -- Returns from an outside processor (incoming invoices).
 CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_ret_beneficiamento (
@@ -316,6 +319,9 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_ret_beneficiamento (
   data_criacao              timestamp(0) DEFAULT localtimestamp(0)
 );
 CREATE INDEX IF NOT EXISTS tabela_pcp_ret_benef_ordem_idx ON olven_pcp.tabela_pcp_ret_beneficiamento (id_tabela_pcp);
+-- An entry document returns to one order at all.
+CREATE UNIQUE INDEX IF NOT EXISTS tabela_pcp_ret_benef_nota_uk
+  ON olven_pcp.tabela_pcp_ret_beneficiamento (sequencial_nota_entrada);
 
 -- History of schedule releases and their undoing.
 CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_liberacao (

@@ -442,6 +442,90 @@ SELECT 100000000 + o.i, o.id, o.data_programacao + interval '6 hours', 'SUPERVIS
 
 SET LOCAL session_replication_role = origin;
 
+---------------------------------------------------------------------------------------------
+-- External processing: 500 outside firms (entities 90000001 to 90000500, each a client and a
+-- supplier with the same code) with an order each (even firms of an external-processing category);
+-- half as many notes as orders (100,000 for 200,000 orders), each with an invoice of two items:
+-- m exit notes to the firms (one in ten only generated) and m entry notes from them (one in ten
+-- open). Every order of the external-
+-- processing line ships one exit note to its firm; every other one takes an entry note back (a
+-- note returns to one order only).
+---------------------------------------------------------------------------------------------
+DELETE FROM olven_mat.nota_saida WHERE codigo_empresa = 90;
+DELETE FROM olven_mat.nota_entrada WHERE codigo_empresa = 90;
+DELETE FROM olven_nfe.item_nota
+ WHERE sequencial_nota_fiscal IN (SELECT sequencial_nota_fiscal FROM olven_nfe.nota_fiscal WHERE codigo_empresa = 90);
+DELETE FROM olven_nfe.nota_fiscal WHERE codigo_empresa = 90;
+DELETE FROM olven_ven.pedido WHERE codigo_empresa = 90;
+
+INSERT INTO olven_ven.entidade (id_entidade, codigo_entidade, nome, nome_fantasia, ativa)
+SELECT 90000000 + k, 900000 + k, 'Beneficiadora ' || k || ' Ltda', 'Beneficiadora ' || k, 1
+  FROM generate_series(1, 500) k
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_fin.cliente (codigo_cliente, id_entidade, razao_social)
+SELECT 90000000 + k, 90000000 + k, 'Beneficiadora ' || k || ' Ltda' FROM generate_series(1, 500) k
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social)
+SELECT 90000000 + k, 90000000 + k, 'Beneficiadora ' || k || ' Ltda' FROM generate_series(1, 500) k
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_ven.categoria_pedido (sequencial_categoria_pedido, descricao, codigo_modelo, beneficiamento_externo)
+VALUES (90, 'REMESSA PARA BENEFICIAMENTO', '55', 1), (91, 'VENDA', '55', 0)
+ON CONFLICT DO NOTHING;
+INSERT INTO olven_mat.categoria_entrada (sequencial_categoria_entrada, descricao, codigo_modelo)
+VALUES (90, 'RETORNO DE BENEFICIAMENTO', '55') ON CONFLICT DO NOTHING;
+INSERT INTO olven_ven.pedido (id_pedido, codigo_empresa, codigo_cliente, sequencial_categoria_pedido)
+SELECT 90000000 + k, 90, 90000000 + k, CASE WHEN k % 2 = 0 THEN 90 ELSE 91 END FROM generate_series(1, 500) k;
+
+CREATE TEMP TABLE bench_notas ON COMMIT DROP AS SELECT greatest(n / 4, 10) AS m FROM bench_cfg;
+INSERT INTO olven_nfe.nota_fiscal (sequencial_nota_fiscal, codigo_empresa, numero, serie, codigo_modelo, forma_emissao,
+                                   data_emissao)
+SELECT 90000000 + i, 90, i, '1', '55', 1 + pg_temp.h(i, 60, c.seed) % 7, c.hoje - (pg_temp.h(i, 61, c.seed) % 700) * interval '1 day'
+  FROM bench_cfg c CROSS JOIN bench_notas b CROSS JOIN generate_series(1, 2 * b.m) i;
+INSERT INTO olven_nfe.item_nota (id_item_nota, sequencial_nota_fiscal, codigo_material, quantidade, unidade_medida, cfop,
+                                 tipo_retorno_producao_externa)
+SELECT 90000000 + 2 * i + k, 90000000 + i, 1000 + k, 100 + pg_temp.h(i, 62 + k, c.seed) % 900, 'KG',
+       CASE WHEN i <= b.m THEN '5901' ELSE '1902' END,
+       CASE WHEN i > b.m AND k = 1 THEN 'SV' END
+  FROM bench_cfg c CROSS JOIN bench_notas b CROSS JOIN generate_series(1, 2 * b.m) i CROSS JOIN generate_series(0, 1) k;
+INSERT INTO olven_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, id_pedido,
+                                  sequencial_categoria_pedido, sequencial_nota_fiscal, especie, serie, nota_saida,
+                                  situacao, data_emissao, data_saida)
+SELECT 90000000 + i, 90, 90000001 + f, 90000001 + f, CASE WHEN (f + 1) % 2 = 0 THEN 90 ELSE 91 END, 90000000 + i,
+       'NFE', '1', i, CASE WHEN i % 10 = 0 THEN 'G' ELSE 'I' END, n.data_emissao, n.data_emissao
+  FROM bench_notas b
+  CROSS JOIN generate_series(1, b.m) i
+  CROSS JOIN bench_cfg c
+  CROSS JOIN LATERAL (SELECT (pg_temp.h(i, 64, c.seed) % 500)::integer AS f) x
+  JOIN olven_nfe.nota_fiscal n ON n.sequencial_nota_fiscal = 90000000 + i;
+INSERT INTO olven_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor,
+                                    sequencial_categoria_entrada, sequencial_nota_fiscal, especie, serie, nota_entrada,
+                                    situacao, data_emissao, data_entrada)
+SELECT 90000000 + i, 90, 90000001 + (pg_temp.h(i, 65, c.seed) % 500), 90, 90000000 + b.m + i, 'NFE', '2', i,
+       CASE WHEN i % 10 = 0 THEN 'A' ELSE 'F' END, n.data_emissao, n.data_emissao
+  FROM bench_notas b
+  CROSS JOIN generate_series(1, b.m) i
+  CROSS JOIN bench_cfg c
+  JOIN olven_nfe.nota_fiscal n ON n.sequencial_nota_fiscal = 90000000 + b.m + i;
+
+-- The orders of the external-processing line, numbered; each ships exit note (n - 1) % m + 1 and
+-- takes its firm as its own; odd ones take entry note n back while there are notes.
+CREATE TEMP TABLE bench_benef ON COMMIT DROP AS
+SELECT o.id, row_number() OVER (ORDER BY o.id) AS n FROM bench_op o WHERE o.tipo = 'B';
+INSERT INTO olven_pcp.tabela_pcp_rem_beneficiamento (id_tabela_pcp_rem_benefi, id_tabela_pcp, sequencial_nota_saida,
+                                                     usuario, data_criacao)
+SELECT 90000000 + b.n, b.id, 90000000 + (b.n - 1) % x.m + 1, 'PLANEJADOR', c.hoje
+  FROM bench_benef b CROSS JOIN bench_cfg c CROSS JOIN bench_notas x;
+INSERT INTO olven_pcp.tabela_pcp_ret_beneficiamento (id_tabela_pcp_ret_benefi, id_tabela_pcp, sequencial_nota_entrada,
+                                                     tipo_retorno, usuario, data_criacao)
+SELECT 90000000 + b.n, b.id, 90000000 + b.n, 'A', 'PLANEJADOR', c.hoje
+  FROM bench_benef b CROSS JOIN bench_cfg c CROSS JOIN bench_notas x WHERE b.n % 2 = 1 AND b.n <= x.m;
+UPDATE olven_pcp.tabela_pcp t SET id_entidade_terceira = cl.id_entidade
+  FROM bench_benef b
+  CROSS JOIN bench_notas x
+  JOIN olven_mat.nota_saida s ON s.sequencial_nota_saida = 90000000 + (b.n - 1) % x.m + 1
+  JOIN olven_fin.cliente cl ON cl.codigo_cliente = s.codigo_cliente
+ WHERE t.id_tabela_pcp = b.id;
+
 -- Every reference the rows above make must hold.
 DO $$
 DECLARE
@@ -526,3 +610,9 @@ ANALYZE olven_pcp.ordem_producao_terminal;
 ANALYZE olven_pcp.lote_entrada;
 ANALYZE olven_ven.recepcao_produto;
 ANALYZE olven_pcp.recepcao_item_rastreado;
+ANALYZE olven_mat.nota_saida;
+ANALYZE olven_mat.nota_entrada;
+ANALYZE olven_nfe.nota_fiscal;
+ANALYZE olven_nfe.item_nota;
+ANALYZE olven_pcp.tabela_pcp_rem_beneficiamento;
+ANALYZE olven_pcp.tabela_pcp_ret_beneficiamento;

@@ -4,6 +4,7 @@
 #include "data/utilities.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
+#include "order/TAbaBeneficiamentoExterno.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
@@ -349,9 +350,14 @@ void TEncerramentoParcial::b_encerrarOpTendalClick()
 
 bool TEncerramentoParcial::VerificaTipoConsumoRetorno()
 {
-    // The return items of external processing are checked once that tab holds them; until then
-    // nothing is pending there.
-    return true;
+    // Only an order showing external processing has return items to check; the tab posts a
+    // pending edit and stops on the first item without its cost type.
+    if (!editor_.isTabVisible(editor_.tb_BeneficiamentoEx)) return true;
+    if (editor_.tb_BeneficiamentoEx->TipoCustoRetornoPreenchido()) return true;
+    ui::MessageDlg(S("Atenção! Exite(m) item(s) de retorno beneficiamento externo que não foi(ram) preenchido(s) o "
+                     "Tipo Consumo. Por favor verifique!"),
+                   ui::MsgType::Warning, ui::Button::Ok);
+    return false;
 }
 
 bool TEncerramentoParcial::VerificaItensClassificar()

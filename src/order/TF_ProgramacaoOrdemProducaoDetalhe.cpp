@@ -9,6 +9,7 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "order/TAbaBeneficiamentoExterno.h"
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
@@ -443,77 +444,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     abas_ << tbFechamento;
     PageControl1->addTab(tbFechamento, QStringLiteral("Fe&chamento"));
 
-    // External processing: the outside firm, shipments and returns.
-    tb_BeneficiamentoEx = new QWidget(PageControl1);
-    tb_BeneficiamentoEx->setObjectName(QStringLiteral("tb_BeneficiamentoEx"));
-    {
-        auto* v = new QVBoxLayout(tb_BeneficiamentoEx);
-        v->setContentsMargins(4, 4, 4, 4);
-        auto* topo = new QWidget(tb_BeneficiamentoEx);
-        topo->setObjectName(QStringLiteral("pnlEntidadeTerceira"));
-        topo->setFixedHeight(28);
-        lblEntidadeTerceira = rotulo(topo, QStringLiteral("lblEntidadeTerceira"), 0, 6);
-        edtEntidadeTerceira = bound(new ui::DBEdit(topo), QStringLiteral("edtEntidadeTerceira"), DS_MainTable,
-                                    QStringLiteral("CODIGO_ENTIDADE_TERC"));
-        edtEntidadeTerceira->setGeometry(110, 2, 70, 22);
-        btnEntidadeTerceira = new ui::ToolButton(topo);
-        btnEntidadeTerceira->setObjectName(QStringLiteral("btnEntidadeTerceira"));
-        btnEntidadeTerceira->setText(QStringLiteral("..."));
-        btnEntidadeTerceira->setGeometry(182, 2, 24, 22);
-        txtEntidadeTerceira = bound(new DBText(topo), QStringLiteral("txtEntidadeTerceira"), DS_MainTable,
-                                    QStringLiteral("NOME_FANTASIA"));
-        txtEntidadeTerceira->setGeometry(212, 4, 400, 18);
-        txtEntidadeTerceira->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-        v->addWidget(topo);
-        auto* grids = new QHBoxLayout;
-        v->addLayout(grids, 1);
-        auto* gbRemessa = new QGroupBox(tb_BeneficiamentoEx);
-        gbRemessa->setObjectName(QStringLiteral("gbRemessa"));
-        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(gbRemessa, {"Remessas", "Envíos", "Shipments"});
-        auto* rl = new QVBoxLayout(gbRemessa);
-        cxGridRemessa = new ui::GridView(gbRemessa);
-        cxGridRemessa->setObjectName(QStringLiteral("cxGridRemessa"));
-        DS_Remessa = new db::DataSource(this);
-        DS_Remessa->setObjectName(QStringLiteral("DS_Remessa"));
-        colunas(cxGridRemessa, DS_Remessa,
-                {{"NUMERO_NOTA", "Nota Fiscal"}, {"DATA_EMISSAO", "Emissão"}, {"VALOR_TOTAL", "Valor"}});
-        rl->addWidget(cxGridRemessa, 1);
-        auto* rb = new QHBoxLayout;
-        btnAdicionaRemessa = new ui::ToolButton(gbRemessa);
-        btnAdicionaRemessa->setObjectName(QStringLiteral("btnAdicionaRemessa"));
-        btnAdicionaRemessa->setText(QStringLiteral("Adiciona"));
-        btnExcluiRemessa = new ui::ToolButton(gbRemessa);
-        btnExcluiRemessa->setObjectName(QStringLiteral("btnExcluiRemessa"));
-        btnExcluiRemessa->setText(QStringLiteral("Exclui"));
-        rb->addWidget(btnAdicionaRemessa);
-        rb->addWidget(btnExcluiRemessa);
-        rb->addStretch(1);
-        rl->addLayout(rb);
-        grids->addWidget(gbRemessa, 1);
-        auto* gbRetorno = new QGroupBox(tb_BeneficiamentoEx);
-        gbRetorno->setObjectName(QStringLiteral("gbRetorno"));
-        siLang_F_ProgramacaoOrdemProducaoDetalhe->caption(gbRetorno, {"Retornos", "Retornos", "Returns"});
-        auto* tl = new QVBoxLayout(gbRetorno);
-        cxGridRetorno = new ui::GridView(gbRetorno);
-        cxGridRetorno->setObjectName(QStringLiteral("cxGridRetorno"));
-        DS_Retorno = new db::DataSource(this);
-        DS_Retorno->setObjectName(QStringLiteral("DS_Retorno"));
-        colunas(cxGridRetorno, DS_Retorno,
-                {{"NUMERO_NOTA", "Nota Fiscal"}, {"DATA_EMISSAO", "Emissão"}, {"TIPO_RETORNO", "Tipo Retorno"}});
-        tl->addWidget(cxGridRetorno, 1);
-        auto* tb = new QHBoxLayout;
-        btnAdicionaRetorno = new ui::ToolButton(gbRetorno);
-        btnAdicionaRetorno->setObjectName(QStringLiteral("btnAdicionaRetorno"));
-        btnAdicionaRetorno->setText(QStringLiteral("Adiciona"));
-        btnExcluiRetorno = new ui::ToolButton(gbRetorno);
-        btnExcluiRetorno->setObjectName(QStringLiteral("btnExcluiRetorno"));
-        btnExcluiRetorno->setText(QStringLiteral("Exclui"));
-        tb->addWidget(btnAdicionaRetorno);
-        tb->addWidget(btnExcluiRetorno);
-        tb->addStretch(1);
-        tl->addLayout(tb);
-        grids->addWidget(gbRetorno, 1);
-    }
+    // External processing: the outside firm, shipments and returns: a tab of its own.
+    tb_BeneficiamentoEx = new TAbaBeneficiamentoExterno(*this);
+    abas_ << tb_BeneficiamentoEx;
     PageControl1->addTab(tb_BeneficiamentoEx, QStringLiteral("Beneficiamento Externo"));
 
     // Leftovers: raw-material rows marked as leftovers.
@@ -565,8 +498,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
         tbFechamento->SpeedButton2,
-        edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
-        btnAdicionaRetorno, btnExcluiRetorno,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
     for (QObject* o : pendentes) MarcaPendente(o);
     for (ui::GridView* g : {tbFechamento->cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
@@ -717,7 +648,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
     tr.caption(DBCheckBoxObrigatorioLoteAbate,
                {"Obrigatório Lote Abate nas Etiquetas produzidas", "Obligatorio Lote de Faena en las Etiquetas producidas",
                 "Slaughter Lot Required on Produced Labels"});
-    tr.caption(lblEntidadeTerceira, {"Entidade Terceira", "Entidad Tercera", "Outside Entity"});
     tr.caption(TabMixCorte, {"Mix Corte ", "Mix Corte ", "Cut Mix "});
     tr.caption(TabEscalaAbate, {"Esc&ala Abate", "Esc&ala Faena", "Sl&aughter Schedule"});
     tr.caption(tbInsumos, {"&Outros Insumos", "&Otros Insumos", "&Other Inputs"});
@@ -1159,9 +1089,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
              insumos->AdicionaInsumo1, insumos->ExcluiInsumo1, conjunta->AdicionaInsumoConjunta1,
              conjunta->ExcluiInsumoConjunta1, conjunta->btnAddInsumosProdConjunta,
              conjunta->btnAtualizarInsumosProdConjunta, conjunta->btnExcluirInsumosProdConjunta,
-             materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, btnAdicionaRemessa,
-             btnExcluiRemessa,
-             btnAdicionaRetorno, btnExcluiRetorno, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
+             materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
              btnAlteraSobra, btnExcluiSobra})
         HabilitaComando(c, livre);
     for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, tbFechamento->cxTableViewFechamentoAutomatico,
@@ -1882,6 +1810,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::B_NovoClick()
 
 void TF_ProgramacaoOrdemProducaoDetalhe::B_GravaClick()
 {
+    // Pending shipments, returns and returned items are written on their own first.
+    tb_BeneficiamentoEx->PostaPendentes();
     TF_DetailGrid5::B_GravaClick();
 }
 

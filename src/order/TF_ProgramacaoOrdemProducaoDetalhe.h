@@ -14,9 +14,10 @@
 // enabling by mode. Saving goes through the base (post, apply the list's cached updates, commit).
 //
 // Working tabs with their own class (TAba: the items, TAbaItensProduzir; the raw materials,
-// TAbaMateriaPrima; the inputs, TAbaInsumos and TAbaOutrosInsumosConjunto) own their page; the
+// TAbaMateriaPrima; the inputs, TAbaInsumos and TAbaOutrosInsumosConjunto; external processing,
+// TAbaBeneficiamentoExterno) own their page; the
 // editor calls their hooks and reaches their controls through them. Commands of the tabs still
-// without their work (closings, external processing, mix, leftovers, the dialogs not there yet) follow
+// without their work (closings, mix, leftovers, the dialogs not there yet) follow
 // the situation rules here, but stay disabled until their work is attached (LiberaComando); the
 // rules' answer for each is kept and can be read (RegraComando).
 
@@ -40,6 +41,7 @@ class QAction;
 namespace pcp {
 
 class TAba;
+class TAbaBeneficiamentoExterno;
 class TAbaFechamento;
 class TAbaInsumos;
 class TAbaItensProduzir;
@@ -258,7 +260,7 @@ public:
     TAbaInsumos* tbInsumos = nullptr;
     TAbaOutrosInsumosConjunto* tbOutrosInsumosConjunto = nullptr;
     TAbaFechamento* tbFechamento = nullptr;
-    QWidget* tb_BeneficiamentoEx;
+    TAbaBeneficiamentoExterno* tb_BeneficiamentoEx = nullptr;
     QWidget* TabSobra;
 
     // mix of cuts
@@ -274,19 +276,6 @@ public:
     // closings dialog through dsEncerramento)
     TEncerramentoParcial* EncerramentoParcial = nullptr;
     db::Query* Q_Encerramento = nullptr;
-    // external processing
-    QLabel* lblEntidadeTerceira;
-    ui::DBEdit* edtEntidadeTerceira;
-    ui::ToolButton* btnEntidadeTerceira;
-    DBText* txtEntidadeTerceira;
-    ui::GridView* cxGridRemessa;
-    ui::GridView* cxGridRetorno;
-    db::DataSource* DS_Remessa;
-    db::DataSource* DS_Retorno;
-    ui::ToolButton* btnAdicionaRemessa;
-    ui::ToolButton* btnExcluiRemessa;
-    ui::ToolButton* btnAdicionaRetorno;
-    ui::ToolButton* btnExcluiRetorno;
     // leftovers
     ui::GridView* grdSobras;
     ui::ToolButton* btnAdicionaSobra;

@@ -19,6 +19,7 @@ const QStringList kWritable = {
     QStringLiteral("olven_fis.inconsistencia_contabilizacao IUD"),
     QStringLiteral("olven_mat.integracao_log IU"),
     QStringLiteral("olven_mat.integracao_recurso U"),
+    QStringLiteral("olven_nfe.item_nota U"),
     QStringLiteral("olven_pcp.historico_horas_tabela_pcp IU"),
     QStringLiteral("olven_pcp.item_tabela_pcp IUD"),
     QStringLiteral("olven_pcp.item_tabela_pcp_insumo IUD"),

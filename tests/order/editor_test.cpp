@@ -6,6 +6,7 @@
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "order/TAbaBeneficiamentoExterno.h"
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
@@ -138,7 +139,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
                                                                 itens.b_imprime_etiqueta, f.tbInsumos->b_adicionarInsumo,
                                                                 f.tbInsumos->b_excluirInsumo, f.tbInsumos->AdicionaInsumo1,
                                                                 f.btnAdicionaSobra,
-                                                                f.btnAdicionaRemessa, f.TabMateriaPrima->B_AtualizaMateriaPrima})
+                                                                f.tb_BeneficiamentoEx->btnAdicionaRemessa, f.TabMateriaPrima->B_AtualizaMateriaPrima})
                 EXPECT_EQ(f.RegraComando(cmd), c.livre) << cmd->objectName().toStdString();
             EXPECT_EQ(f.RegraEdicaoGrid(itens.cxGrid1DBBandedTableView1), c.livre);
             EXPECT_EQ(f.RegraEdicaoGrid(f.tbInsumos->cxGridDBTableView1), c.livre);

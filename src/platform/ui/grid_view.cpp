@@ -1,5 +1,6 @@
 #include "platform/ui/grid_view.h"
 
+#include "platform/db/field.h"
 #include "platform/db/phase_clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/grid_localizer.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -256,6 +258,154 @@ QVariant GroupProxyModel::headerData(int section, Qt::Orientation orientation, i
 {
     return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
 }
+
+// ---- DetailProxyModel -------------------------------------------------------------------------
+// Top-level rows carry internal id 0; the one child of source row r carries r + 1.
+
+DetailProxyModel::DetailProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+void DetailProxyModel::setSourceModel(QAbstractItemModel* source)
+{
+    for (const auto& c : connections_) disconnect(c);
+    connections_.clear();
+    beginResetModel();
+    QAbstractProxyModel::setSourceModel(source);
+    endResetModel();
+    if (!source) return;
+    // Rows added or removed rebuild the view (expansions are given up); changed values are
+    // passed on as they are.
+    auto reset = [this] {
+        beginResetModel();
+        endResetModel();
+    };
+    connections_.push_back(connect(source, &QAbstractItemModel::modelReset, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::layoutChanged, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::rowsInserted, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::rowsRemoved, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::columnsInserted, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::columnsRemoved, this, reset));
+    connections_.push_back(connect(source, &QAbstractItemModel::dataChanged, this,
+                                   [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
+                                       Q_EMIT dataChanged(mapFromSource(tl), mapFromSource(br), roles);
+                                   }));
+    connections_.push_back(connect(source, &QAbstractItemModel::headerDataChanged, this, &DetailProxyModel::headerDataChanged));
+}
+
+QModelIndex DetailProxyModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!sourceModel() || row < 0 || column < 0 || column >= columnCount()) return {};
+    if (!parent.isValid()) return row < sourceModel()->rowCount() ? createIndex(row, column, quintptr(0)) : QModelIndex();
+    if (isDetailIndex(parent) || parent.column() != 0 || row != 0) return {};
+    return createIndex(0, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex DetailProxyModel::parent(const QModelIndex& child) const
+{
+    if (!isDetailIndex(child)) return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int DetailProxyModel::rowCount(const QModelIndex& parent) const
+{
+    if (!sourceModel()) return 0;
+    if (!parent.isValid()) return sourceModel()->rowCount();
+    return !isDetailIndex(parent) && parent.column() == 0 ? 1 : 0;
+}
+
+int DetailProxyModel::columnCount(const QModelIndex&) const
+{
+    return sourceModel() ? sourceModel()->columnCount() : 0;
+}
+
+bool DetailProxyModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QModelIndex DetailProxyModel::mapToSource(const QModelIndex& proxy) const
+{
+    if (!sourceModel() || !proxy.isValid() || isDetailIndex(proxy)) return {};
+    return sourceModel()->index(proxy.row(), proxy.column());
+}
+
+QModelIndex DetailProxyModel::mapFromSource(const QModelIndex& source) const
+{
+    if (!source.isValid()) return {};
+    return index(source.row(), source.column());
+}
+
+QVariant DetailProxyModel::data(const QModelIndex& index, int role) const
+{
+    if (isDetailIndex(index)) return {};
+    return QAbstractProxyModel::data(index, role);
+}
+
+bool DetailProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (isDetailIndex(index) || !sourceModel()) return false;
+    return sourceModel()->setData(mapToSource(index), value, role);
+}
+
+Qt::ItemFlags DetailProxyModel::flags(const QModelIndex& index) const
+{
+    if (isDetailIndex(index)) return Qt::ItemIsEnabled;
+    return QAbstractProxyModel::flags(index);
+}
+
+QVariant DetailProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
+}
+
+namespace {
+
+// The rows of a detail level's query whose key field holds one value.
+class DetailFilter : public QSortFilterProxyModel {
+public:
+    DetailFilter(db::QueryModel* source, QString keyField, db::Variant key, QObject* parent)
+        : QSortFilterProxyModel(parent), model_(source), keyField_(std::move(keyField)), key_(db::Field::plainText(key))
+    {
+        setSourceModel(source);
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override
+    {
+        const db::Query* q = model_ ? model_->dataSet() : nullptr;
+        const int f = q && q->active() ? q->fieldIndex(keyField_) : -1;
+        return f >= 0 && row < q->rowCount() && db::Field::plainText(q->valueAt(row, f)) == key_;
+    }
+
+private:
+    QPointer<db::QueryModel> model_;
+    QString keyField_;
+    QString key_;
+};
+
+// The read-only grid of one master row's detail, as high as its rows.
+class DetailTreeView : public QTreeView {
+public:
+    explicit DetailTreeView(QWidget* parent) : QTreeView(parent)
+    {
+        setObjectName(QStringLiteral("detailView"));
+        setRootIsDecorated(false);
+        setUniformRowHeights(true);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    // Header, every row (at least one line for the empty text) and the frame.
+    int fittingHeight() const
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        const int line = rows > 0 ? qMax(sizeHintForRow(0), fontMetrics().height() + 4) : fontMetrics().height() + 6;
+        return header()->sizeHint().height() + qMax(rows, 1) * line + 2 * frameWidth() + 2;
+    }
+};
+
+} // namespace
 
 // ---- BandedHeader -----------------------------------------------------------------------------
 
@@ -699,6 +849,14 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
         if (row >= 0) Q_EMIT rowDoubleClicked(row);
     });
     group_ = new GroupProxyModel(this);
+    detail_ = new DetailProxyModel(this);
+    // An expanded row shows its detail grid; a collapsed one gives it up.
+    connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& i) {
+        if (view_->model() == detail_ && !detail_->isDetailIndex(i)) showDetail(i);
+    });
+    connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
+        if (view_->model() == detail_ && !detail_->isDetailIndex(i)) view_->setIndexWidget(detail_->index(0, 0, i), nullptr);
+    });
     connect(group_, &GroupProxyModel::regrouped, this, [this] {
         if (groupColumn_ < 0 || view_->model() != group_) return;
         layoutGroups();
@@ -757,12 +915,23 @@ void GridView::rebindView()
         view_->setModel(group_);
         view_->setRootIsDecorated(true);
         layoutGroups();
+        detail_->setSourceModel(nullptr);
+    } else if (detailLevel_) {
+        group_->setSourceModel(nullptr);
+        if (detail_->sourceModel() != model_) detail_->setSourceModel(model_);
+        view_->setModel(detail_);
+        view_->setRootIsDecorated(true);
+        view_->setTreePosition(0);
+        // Detail rows are as high as their grids.
+        view_->setUniformRowHeights(false);
     } else {
         view_->setModel(model_);
         view_->setRootIsDecorated(false);
         view_->setTreePosition(0);
         group_->setSourceModel(nullptr);
+        detail_->setSourceModel(nullptr);
     }
+    if (!detailLevel_ || groupColumn_ >= 0) view_->setUniformRowHeights(true);
     link_ = new db::QueryViewLink(view_, model_);
     footerChanged();
 }
@@ -995,6 +1164,84 @@ bool GridView::clickCellButton()
 QModelIndex GridView::viewIndex(int queryRow, int column) const
 {
     return link_ ? link_->viewIndexOfRow(queryRow, column) : QModelIndex();
+}
+
+// ---- detail level ----------------------------------------------------------------------------------
+
+void GridView::setDetailLevel(GridView* level, const QString& masterKeyField, const QString& detailKeyField)
+{
+    if (detailLevel_ && detailLevel_ != level) detailLevel_->show();
+    detailLevel_ = level;
+    masterKeyField_ = masterKeyField;
+    detailKeyField_ = detailKeyField;
+    if (level) level->hide();
+    rebindView();
+}
+
+void GridView::showDetail(const QModelIndex& masterIndex)
+{
+    if (!detailLevel_ || !detailLevel_->model() || !model_) return;
+    const int row = masterIndex.row();
+    const db::Query* q = model_->dataSet();
+    const int f = q && q->active() ? q->fieldIndex(masterKeyField_) : -1;
+    if (f < 0 || row >= q->rowCount()) return;
+    const QModelIndex place = detail_->index(0, 0, masterIndex);
+    view_->setFirstColumnSpanned(0, masterIndex, true);
+    auto* grid = new DetailTreeView(view_->viewport());
+    auto* filter = new DetailFilter(detailLevel_->model(), detailKeyField_, q->valueAt(row, f), grid);
+    grid->setModel(filter);
+    // Rows are never added or removed here; cells edit as the level's do (its read-only state,
+    // columns, lookups and posting at once), on the level's query.
+    if (!detailLevel_->isReadOnly()) {
+        grid->setItemDelegate(new GridDelegate(detailLevel_));
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
+    }
+    db::QueryModel* columns = detailLevel_->model();
+    for (int c = 0; c < columns->columnCount(); ++c) {
+        grid->setColumnHidden(c, !columns->column(c).visible);
+        if (columns->column(c).width > 0) grid->setColumnWidth(c, columns->column(c).width);
+    }
+    // The grid follows its rows: a reopened detail data set may hold more or fewer of them.
+    auto fit = [this, grid] {
+        grid->setFixedHeight(grid->fittingHeight());
+        view_->doItemsLayout();
+    };
+    connect(filter, &QAbstractItemModel::modelReset, grid, fit);
+    connect(filter, &QAbstractItemModel::rowsInserted, grid, fit);
+    connect(filter, &QAbstractItemModel::rowsRemoved, grid, fit);
+    grid->setFixedHeight(grid->fittingHeight());
+    view_->setIndexWidget(place, grid);
+}
+
+void GridView::expandRow(int queryRow)
+{
+    const QModelIndex i = viewIndex(queryRow, 0);
+    if (i.isValid()) view_->expand(i);
+}
+
+void GridView::collapseRow(int queryRow)
+{
+    const QModelIndex i = viewIndex(queryRow, 0);
+    if (i.isValid()) view_->collapse(i);
+}
+
+bool GridView::isRowExpanded(int queryRow) const
+{
+    const QModelIndex i = viewIndex(queryRow, 0);
+    return i.isValid() && view_->model() == detail_ && view_->isExpanded(i);
+}
+
+void GridView::collapseFocusedRow()
+{
+    const db::Query* q = model_ ? model_->dataSet() : nullptr;
+    if (q && q->active() && q->currentRow() >= 0) collapseRow(q->currentRow());
+}
+
+QAbstractItemView* GridView::detailView(int queryRow) const
+{
+    if (view_->model() != detail_ || !isRowExpanded(queryRow)) return nullptr;
+    return qobject_cast<QAbstractItemView*>(view_->indexWidget(detail_->index(0, 0, viewIndex(queryRow, 0))));
 }
 
 // ---- group-by box, menus, empty text ----------------------------------------------------------

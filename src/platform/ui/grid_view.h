@@ -8,6 +8,8 @@
 //    column settings; a check box can post at once);
 //  - Enter moving to the next column of the row, from the last back to the first;
 //  - banded (two-row) headers: bands spanning adjacent columns above the column captions;
+//  - a detail level: each row expands into the rows of a second data set whose key equals its
+//    own (a read-only grid of their own columns inside the master row);
 //  - a group-by box above the columns (hidden unless asked for): a column header dropped on it
 //    groups by that column, the grouping column's caption dragged out of it (or its menu) ends the
 //    grouping; a column menu on the header and a summary menu on the footer; a text in an empty
@@ -21,6 +23,10 @@
 //   cxGrid1->addFooterSummary(c, ui::GridView::Summary::Sum, "Total:,0.000");
 //   cxGrid1->setGroupColumn(cxGrid1->model()->addColumn("LINHA", "Linha"));
 //   cxGrid1->expandAll();
+//
+//   cxGridItens->setDataSource(DS_Itens);                      // the detail's columns
+//   cxGrid1->setDetailLevel(cxGridItens, "DOCUMENTO", "DOCUMENTO");
+//   cxGrid1->expandRow(0);                                     // row 0's items below it
 
 #include "platform/db/data_source.h"
 #include "platform/db/query_model.h"
@@ -124,6 +130,32 @@ private:
     int pressedVisual_ = -1;
 };
 
+// Presents the rows of a QueryModel (top level) each with one child row, the place of its detail
+// grid (GridView's detail level). The child row has no data and maps to no source row.
+class DetailProxyModel : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    explicit DetailProxyModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source) override;
+    bool isDetailIndex(const QModelIndex& index) const { return index.isValid() && index.internalId() != 0; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& proxy) const override;
+    QModelIndex mapFromSource(const QModelIndex& source) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<QMetaObject::Connection> connections_;
+};
+
 class GridFooter;
 class GridView;
 
@@ -176,6 +208,22 @@ public:
     // Expands every group again after the groups are rebuilt (new rows, a reopen).
     void setAutoExpand(bool on) { autoExpand_ = on; }
     GroupProxyModel* groupModel() const { return group_; }
+
+    // --- detail level: every row expands into the rows of `level`'s data set whose
+    // `detailKeyField` equals the row's `masterKeyField`, with `level`'s columns; `level` itself
+    // is hidden and only describes them. No row is added or deleted there; the rows are read
+    // only while `level` is (otherwise its cells edit as `level`'s would). Null ends it. Not
+    // combined with grouping: grouping shows no detail.
+    void setDetailLevel(GridView* level, const QString& masterKeyField, const QString& detailKeyField);
+    GridView* detailLevel() const { return detailLevel_; }
+    // Expands or collapses the detail of a row of the query (0-based).
+    void expandRow(int queryRow);
+    void collapseRow(int queryRow);
+    bool isRowExpanded(int queryRow) const;
+    // Collapses the detail of the query's current row.
+    void collapseFocusedRow();
+    // The grid showing the detail of an expanded row (null when collapsed or without level).
+    QAbstractItemView* detailView(int queryRow) const;
 
     // --- footer
     void addFooterSummary(int column, Summary kind, const QString& format = {});
@@ -241,6 +289,10 @@ private:
     QPointer<db::DataSource> source_;
     db::QueryModel* model_ = nullptr;
     GroupProxyModel* group_ = nullptr;
+    DetailProxyModel* detail_ = nullptr;
+    QPointer<GridView> detailLevel_;
+    QString masterKeyField_, detailKeyField_;
+    void showDetail(const QModelIndex& masterIndex);
     QTreeView* view_;
     BandedHeader* header_;
     GridFooter* footer_;

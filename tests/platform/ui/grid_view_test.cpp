@@ -501,3 +501,86 @@ TEST_F(GridViewTest, TranslationFileReachesTheGridTexts)
     grid->setGroupColumn(-1);
     EXPECT_EQ(grid->groupByBox()->text(), QStringLiteral("Drag a column header here to group by that column"));
 }
+
+// A detail level: each order expands into its own rows of a second query (the key compared as
+// text), in the detail's columns, read only while the level is (else edited as the level's cells);
+// the master keeps its current row and its editing; the detail follows a reopen of its query; the
+// focused row collapses; grouping shows no detail.
+TEST_F(GridViewTest, DetailLevelExpandsARowIntoItsOwnRows)
+{
+    db().execScript(QStringLiteral("create table etapa (id numeric(10), ordem numeric(10), descricao varchar(20));"
+                                   "insert into etapa values (1, 1, 'Corte'), (2, 1, 'Embalagem'), (3, 3, 'Corte'),"
+                                   "  (4, 2, 'Sangria');"));
+    Query etapas(&db());
+    etapas.setSql(QStringLiteral("select * from etapa order by id"));
+    etapas.setCachedUpdates(true);
+    etapas.open();
+    db::DataSource dsEtapas(&etapas);
+    auto* nivel = new ui::GridView(screen.get());
+    nivel->setDataSource(&dsEtapas);
+    nivel->model()->addColumn(QStringLiteral("ORDEM"), QStringLiteral("Ordem"));
+    nivel->model()->setColumnVisible(0, false);
+    nivel->model()->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Etapa"), 120);
+    nivel->setReadOnly(true);
+    grid->setDetailLevel(nivel, QStringLiteral("ID"), QStringLiteral("ORDEM"));
+    EXPECT_FALSE(nivel->isVisible()) << "the level only describes the detail";
+
+    // The rows of each order, in the level's visible columns.
+    const auto linhas = [&](int row) {
+        QStringList out;
+        QAbstractItemView* v = grid->detailView(row);
+        if (!v) return QStringList{QStringLiteral("collapsed")};
+        for (int r = 0; r < v->model()->rowCount(); ++r) out << v->model()->index(r, 1).data().toString();
+        EXPECT_TRUE(qobject_cast<QTreeView*>(v)->isColumnHidden(0));
+        if (nivel->isReadOnly()) {
+            EXPECT_EQ(v->editTriggers(), QAbstractItemView::NoEditTriggers);
+        }
+        return out;
+    };
+    q->setRecNo(3);
+    for (int r = 0; r < 5; ++r) grid->expandRow(r);
+    EXPECT_EQ(linhas(0), (QStringList{QStringLiteral("Corte"), QStringLiteral("Embalagem")}));
+    EXPECT_EQ(linhas(1), QStringList{QStringLiteral("Sangria")});
+    EXPECT_EQ(linhas(2), QStringList{QStringLiteral("Corte")});
+    EXPECT_EQ(linhas(3), QStringList());
+    EXPECT_EQ(q->currentRow(), 2) << "expanding moves no record";
+    EXPECT_GT(grid->detailView(0)->height(), grid->detailView(1)->height()) << "as high as its rows";
+
+    // The master still edits through its cells; the detail follows its query's reopen.
+    db::QueryModel* m = grid->model();
+    ASSERT_TRUE(m->setData(m->index(1, cQtd), 260, Qt::EditRole));
+    q->post();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 260);
+    db().exec(QStringLiteral("insert into etapa values (5, 2, 'Evisceração')"));
+    etapas.close();
+    etapas.open();
+    EXPECT_EQ(linhas(1), (QStringList{QStringLiteral("Sangria"), QStringLiteral("Evisceração")}));
+
+    // Clicking a detail row leaves the master's current row where it was.
+    q->setRecNo(2);
+    QAbstractItemView* v = grid->detailView(1);
+    v->setCurrentIndex(v->model()->index(1, 1));
+    EXPECT_EQ(q->currentRow(), 1);
+    grid->collapseFocusedRow();
+    EXPECT_FALSE(grid->isRowExpanded(1));
+    EXPECT_EQ(grid->detailView(1), nullptr);
+    EXPECT_TRUE(grid->isRowExpanded(0));
+
+    // A level that edits: its cells post on the level's query, on the row edited.
+    nivel->setReadOnly(false);
+    grid->expandRow(1);
+    v = grid->detailView(1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->editTriggers(), QAbstractItemView::NoEditTriggers);
+    ASSERT_TRUE(v->model()->setData(v->model()->index(1, 1), QStringLiteral("Evisceração 2"), Qt::EditRole));
+    etapas.post();
+    EXPECT_EQ(etapas.fieldByName(QStringLiteral("ID")).asInteger(), 5);
+    EXPECT_EQ(etapas.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Evisceração 2"));
+
+    grid->setGroupColumn(cLinha);
+    EXPECT_EQ(grid->detailView(0), nullptr);
+    grid->setGroupColumn(-1);
+    grid->setDetailLevel(nullptr, {}, {});
+    EXPECT_TRUE(nivel->isVisibleTo(screen.get()));
+    EXPECT_FALSE(grid->isRowExpanded(0));
+}
