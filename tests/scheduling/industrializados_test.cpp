@@ -7,6 +7,7 @@
 
 #include "dialogs/TF_ControleProducaoMotivo.h"
 #include "scheduling/TAbaIndustrializados.h"
+#include "scheduling/TLiberacaoAtivacao.h"
 
 namespace pcp::test {
 namespace {
@@ -447,6 +448,47 @@ TEST_F(IndustrializadosTest, LineWithoutShiftThreeShowsNoThirdColumn)
     EXPECT_TRUE(visivel("TURNO2"));
     EXPECT_FALSE(visivel("TURNO3"));
     EXPECT_TRUE(visivel("TURNO4"));
+}
+
+TEST_F(IndustrializadosTest, HangingOrderExitSwitchesBothSidesInsideTheCallersTransaction)
+{
+    Order o = test::ordem(981, 12, hoje(), 1);
+    o.liberado = 1;
+    o.origem = QStringLiteral("T");
+    addOrder(db(), o);
+    abre();
+    lista->LiberacaoAtivacao->AbreControleProducao(981);
+    ASSERT_FALSE(lista->LiberacaoAtivacao->Q_ControleProducao->isEmpty());
+    shared().startTransaction();
+    lista->AtivaDesativaSaida(1, QString());
+    EXPECT_TRUE(shared().inTransaction()) << "the caller commits";
+    shared().rollback();
+    EXPECT_EQ(estado(981), QStringLiteral("00"));
+    lista->AtivaDesativaSaida(1, QString());
+    EXPECT_EQ(estado(981), QStringLiteral("11"));
+}
+
+TEST_F(IndustrializadosTest, ExitWalkErrorIsShownAndTheListShowsWhatIsStored)
+{
+    op(991);
+    op(992);
+    abre();
+    marca({991, 992});
+    // The toggle of the second order fails on the server.
+    db().execScript(QStringLiteral(R"SQL(
+CREATE FUNCTION olven_pcp.falha_saida() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN RAISE EXCEPTION 'falha simulada'; END $$;
+CREATE TRIGGER falha_saida BEFORE INSERT ON olven_pcp.historico_horas_tabela_pcp FOR EACH ROW
+  WHEN (NEW.id_tabela_pcp = 992) EXECUTE FUNCTION olven_pcp.falha_saida();
+)SQL"));
+    EXPECT_THROW(saida(991, 1), db::DatabaseError);
+    // The first order's exit stays started; the second is as it was; the list was read again.
+    EXPECT_EQ(estado(991), QStringLiteral("01"));
+    EXPECT_EQ(estado(992), QStringLiteral("00"));
+    EXPECT_FALSE(shared().inTransaction());
+    EXPECT_EQ(atual(), 991);
+    EXPECT_EQ(lista->MainTable->fieldByName(QStringLiteral("ATIVA_SAIDA")).asInteger(), 1);
+    EXPECT_EQ(lista->MainTable->fieldByName(QStringLiteral("SELECIONADO")).asInteger(), 0);
 }
 
 } // namespace
