@@ -349,6 +349,7 @@ void TAbaIndustrializados::cxGrid2DBBandedTableView1SELECIONADOPropertiesEditVal
             if (at < lista_.CaptionsLiberacao.size()) lista_.CaptionsLiberacao.removeAt(at);
         }
     }
+    cxGrid2DBBandedTableView1EditValueChanged();
     AtualizaBotaoLiberar();
 }
 
