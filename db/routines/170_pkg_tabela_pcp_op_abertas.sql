@@ -23,18 +23,20 @@ BEGIN
   IF v_data IS NULL THEN
     RETURN '';
   END IF;
+  -- The line's earlier orders come from the (line, date) index first: ordered by id alone, the
+  -- planner would walk every order of the table by its key.
+  WITH anteriores AS MATERIALIZED (
+    SELECT t.id_tabela_pcp
+      FROM olven_pcp.tabela_pcp t
+     WHERE t.id_linha_producao = p_id_linha_producao
+       AND t.data_programacao < date_trunc('day', v_data)
+       AND t.id_tabela_pcp <> p_id_tabela_pcp
+       AND coalesce(t.liberado, 0) <> 0
+       AND t.data_encerramento IS NULL
+       AND t.data_fechamento IS NULL
+       AND t.situacao IS DISTINCT FROM 'X')
   SELECT array_agg(x.id_tabela_pcp ORDER BY x.id_tabela_pcp) INTO v_ids
-    FROM (SELECT t.id_tabela_pcp
-            FROM olven_pcp.tabela_pcp t
-           WHERE t.id_linha_producao = p_id_linha_producao
-             AND t.data_programacao < date_trunc('day', v_data)
-             AND t.id_tabela_pcp <> p_id_tabela_pcp
-             AND coalesce(t.liberado, 0) <> 0
-             AND t.data_encerramento IS NULL
-             AND t.data_fechamento IS NULL
-             AND t.situacao IS DISTINCT FROM 'X'
-           ORDER BY t.id_tabela_pcp
-           LIMIT 21) x;
+    FROM (SELECT a.id_tabela_pcp FROM anteriores a ORDER BY a.id_tabela_pcp LIMIT 21) x;
   IF v_ids IS NULL THEN
     RETURN '';
   END IF;
