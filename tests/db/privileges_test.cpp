@@ -249,6 +249,7 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         " values (nextval('olven_pcp.sq_tabela_pcp_liberacao'), currval('olven_pcp.sq_tabela_pcp'), session_user, 1)",
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), null, 'A')",
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), 'Fim do turno', 'P')",
+        "select pkg_tabela_pcp.op_abertas(currval('olven_pcp.sq_tabela_pcp'), 10)",
         "update olven_pcp.pre_etiqueta set amostra = 'S', amostra_automatica = 1, data_separacao_amostra = localtimestamp(0),"
         " user_separacao_amostra = session_user where id_pre_etiqueta = 100",
         "update olven_pcp.lote_separacao set situacao = 'F' where id_lote_separacao = 100",
