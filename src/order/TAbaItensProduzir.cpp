@@ -568,7 +568,12 @@ void TAbaItensProduzir::criaControles()
     const int ordemVenda = m->columnOfField(QStringLiteral("ID_ORDEM_VENDA"));
     m->setValidate(ordemVenda, [this](const db::Variant& v) { cxGrid1DBBandedTableView1OrdemVendaValidate(v); });
     m->setButtonClick(ordemVenda, [this] { cxGrid1DBBandedTableView1OrdemVendaButtonClick(); });
-    for (int col = 9; col <= 12; ++col) m->setCheckBox(col, 1, 0);
+    for (int col = 9; col <= 12; ++col) {
+        m->setCheckBox(col, 1, 0);
+        m->setColumnReadOnly(col, false);
+        const int turno = col - 8;
+        m->setValidate(col, [this, turno](const db::Variant& v) { TurnoItemChange(turno, v); });
+    }
     g->addBand(QStringLiteral("Item"), 1, 3);
     g->addBand(QStringLiteral("Ordem de Venda"), 4, 6);
     g->addBand(QStringLiteral("Quantidade"), 7, 8);
@@ -718,6 +723,10 @@ void TAbaItensProduzir::traduz()
     tr->string(QStringLiteral("FichaProduto"),
                {"OPERAÇÃO NÃO PERMITIDA! O Produto %1 - %2", "¡OPERACIÓN NO PERMITIDA! El Producto %1 - %2",
                 "OPERATION NOT ALLOWED! The Product %1 - %2"});
+    tr->string(QStringLiteral("TurnoForaDaOrdem"),
+               {"Atenção! Somente é possivel alterar os Turnos informados na Ordem Produção.",
+                "¡Atención! Solamente es posible alterar los Turnos informados en la Orden de Producción.",
+                "Attention! Only the Shifts set on the Production Order can be changed."});
     tr->string(QStringLiteral("FichaSemMateriaPrima"),
                {" não possui nenhum item configurado como \"Matéria-Prima\" dentro da Ficha Técnica. Por favor verifique.",
                 " no posee ningún ítem configurado como \"Materia Prima\" en la Ficha Técnica. Por favor verifique.",
@@ -1082,6 +1091,26 @@ void TAbaItensProduzir::ValidaRegrasProcesso(db::Field& idProcesso, bool materia
     recusa(tr->str(QStringLiteral("FichaProduto")).arg(ficha.value(0, 0).toString(), ficha.value(0, 1).toString())
                + tr->str(materias == 0 ? QStringLiteral("FichaSemMateriaPrima") : QStringLiteral("FichaVariasMateriasPrimas")),
            ui::MsgType::Error);
+}
+
+void TAbaItensProduzir::TurnoItemChange(int turno, const db::Variant& valor)
+{
+    const QString coluna = QStringLiteral("TURNO%1").arg(turno);
+    const bool pendente = Q_ItemTabelaPCP->state() != db::Query::State::Browse && Q_ItemTabelaPCP->modified();
+    Q_ItemTabelaPCP->edit();
+    item(coluna).setValue(valor);
+    ui::DBCheckBox* caixas[] = {editor().chkTurno1, editor().chkTurno2, editor().chkTurno3, editor().chkTurno4};
+    if (!caixas[turno - 1]->isChecked()) {
+        ui::MessageDlg(siLang_TabItensProduzir->str(QStringLiteral("TurnoForaDaOrdem")), ui::MsgType::Error, ui::Button::Ok);
+        item(coluna).setValue(0);
+        // Nothing else was being changed on the row: it goes back to what is stored.
+        if (!pendente) Q_ItemTabelaPCP->cancel();
+        throw ui::Abort();
+    }
+    // Stored at once: the item's checks and what follows a stored item run.
+    if (Q_ItemTabelaPCP->modified()) Q_ItemTabelaPCP->post();
+    Q_ItemTabelaPCP->applyUpdates();
+    Q_ItemTabelaPCP->edit();
 }
 
 void TAbaItensProduzir::recusa(const QString& texto, ui::MsgType tipo)

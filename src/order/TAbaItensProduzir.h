@@ -120,6 +120,9 @@ public:
     // the button (F3) searches the sales orders of the item's product, only when the order has
     // none of its own. Both put the item in edit and recompute its allocation.
     void cxGrid1DBBandedTableView1OrdemVendaValidate(const db::Variant& valor);
+    // A shift box of the grid changed to `valor` on the current item: refused (back to 0) unless
+    // the order carries shift `turno` (1..4); else the item is stored at once and stays in edit.
+    void TurnoItemChange(int turno, const db::Variant& valor);
     void cxGrid1DBBandedTableView1OrdemVendaButtonClick();
 
     // The order shown by the editor runs in production control: its start/stop history has a

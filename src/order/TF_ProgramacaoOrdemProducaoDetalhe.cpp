@@ -1166,6 +1166,17 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoItens(const QString& vTurn
         }
         throw;
     }
+    // The lists of this order hold the flags as read: read them again (else their next save takes
+    // the change for another session's), every group open.
+    if (numero(valor(QStringLiteral("ID_TABELA_PCP"))) != vOP) return;
+    if (TabItensProduzir->Q_ItemTabelaPCP->active()) {
+        TabItensProduzir->ReabreItens();
+        TabItensProduzir->cxGrid1DBBandedTableView1->expandAll();
+    }
+    if (TabMateriaPrima->Q_MateriaPrima->active()) {
+        TabMateriaPrima->ReabreMateriaPrima();
+        TabMateriaPrima->cxGrid3DBTableView1->expandAll();
+    }
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::chkTurnoClick(int turno)
@@ -1174,9 +1185,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::chkTurnoClick(int turno)
     ui::DBCheckBox* caixas[] = {chkTurno1, chkTurno2, chkTurno3, chkTurno4};
     AtualizaTurnoItens(QStringLiteral("TURNO%1").arg(turno), caixas[turno - 1]->isChecked() ? 1 : 0,
                        numero(valor(QStringLiteral("ID_TABELA_PCP"))));
-    // The items hold the shifts as read: read them again, or their next save takes the change for
-    // another session's.
-    if (TabItensProduzir->Q_ItemTabelaPCP->active()) TabItensProduzir->ReabreItens();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()

@@ -107,7 +107,8 @@ public:
     void HabilitaBotoes();
     void VerificaReprocesso();
     // Marks shift `vTurno` ("TURNO1" ... "TURNO4") with `vValor` (1 or 0) on every item and raw
-    // material of order `vOP`, at once.
+    // material of order `vOP`, at once; when this editor shows that order, its items and raw
+    // materials are read again on the rows they were on, grids expanded.
     void AtualizaTurnoItens(const QString& vTurno, int vValor, double vOP);
 
     // --- exit rules and searches

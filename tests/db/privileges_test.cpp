@@ -64,6 +64,8 @@ protected:
             insert into olven_fis.empresa (codigo_empresa, razao_social) values (1, 'Empresa Teste');
             insert into olven_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo)
               values (10, 1, 'DESOSSA TESTE', 'D');
+            insert into olven_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo, utiliza_mix_corte)
+              values (20, 1, 'DESOSSA MIX', 'D', 1);
             insert into olven_mat.unidade_medida values ('KG', 'Quilograma');
             insert into olven_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida)
               values (600, 'PICANHA', 'P', 'KG');
@@ -79,6 +81,10 @@ protected:
               values (1, 1, 'ORDEM_PRODUCAO', 'ordemproducao');
             insert into olven.log_olven (usuario, form, action, observacao) values ('ADMIN', 'F', 'UPDATE', 'linha antiga');
             insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao) values (100, 1, 10);
+            insert into olven_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao) values (200, 1, 20);
+            insert into olven_pcp.mix_corte (id_mix_corte, codigo_empresa, descricao) values (1, 1, 'TRASEIRO');
+            insert into olven_pcp.mix_corte_item (id_mix_corte_item, id_mix_corte, tipo, sequencial_produto, fator)
+              values (1, 1, 'I', 1, 0.5);
             insert into olven_pcp.lote_separacao (id_lote_separacao, codigo_empresa, peso_limite_lote) values (100, 1, 1000);
             insert into olven_pcp.pre_etiqueta (id_pre_etiqueta, id_tabela_pcp, sequencial_produto, sequencia_etiqueta,
               id_lote_separacao) values (100, 100, 1, 1, 100);
@@ -245,6 +251,9 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         " values (nextval('olven_pcp.sq_item_tabela_pcp'), currval('olven_pcp.sq_tabela_pcp'), 1)",
         "select pkg_tabela_pcp.calc_ficha_tecnica_consumido(currval('olven_pcp.sq_tabela_pcp'))",
         "select pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(currval('olven_pcp.sq_tabela_pcp'))",
+        "insert into olven_pcp.item_tabela_pcp_mix (id_item_tabela_pcp_mix, id_tabela_pcp, id_mix_corte, quantidade_programada)"
+        " values (nextval('olven_pcp.sq_item_tabela_pcp_mix'), 200, 1, 10)",
+        "select pkg_tabela_pcp.atualizar_produtos_mix(200)",
         "insert into olven_pcp.tabela_pcp_liberacao (id_tabela_pcp_liberacao, id_tabela_pcp, usuario, liberado)"
         " values (nextval('olven_pcp.sq_tabela_pcp_liberacao'), currval('olven_pcp.sq_tabela_pcp'), session_user, 1)",
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), null, 'A')",
@@ -285,7 +294,10 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
     EXPECT_EQ(db().scalar(QStringLiteral("select amostra || user_separacao_amostra from olven_pcp.pre_etiqueta")).toString(),
               QStringLiteral("S") + planner.name());
     EXPECT_EQ(db().scalar(QStringLiteral("select ultima_mensagem from olven_mat.integracao_recurso")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from olven_pcp.tabela_pcp")).toInt(), 1) << "the new order was deleted";
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from olven_pcp.tabela_pcp")).toInt(), 2) << "the new order was deleted";
+    EXPECT_EQ(db().scalar(QStringLiteral("select trim_scale(quantidade_produzir) from olven_pcp.item_tabela_pcp"
+                                         " where id_tabela_pcp = 200 and gerado_mix_corte = 1")).toString(),
+              QStringLiteral("5"));
 }
 
 TEST_F(Privileges, AnInstallationGrantsExactlyTheModulesNeeds)

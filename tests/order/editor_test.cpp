@@ -589,6 +589,56 @@ TEST_F(OrderEditorTest, ShiftsOfTheOrder)
     EXPECT_THROW(editor->AtualizaTurnoItens(QStringLiteral("TURNO1 = 0; --"), 1, 10), AppError);
 }
 
+// Shifts 1, 2 and 4 registered: the header and the items grid show those three. A shift of the
+// order reaches the lists at once; an item takes only shifts the order carries, stored at once.
+TEST_F(OrderEditorTest, ShiftsOfTheItems)
+{
+    admin().exec(QStringLiteral("delete from olven_pcp.turno_producao where id_turno_producao = 3"));
+    admin().exec(QStringLiteral("insert into olven_pcp.turno_producao (id_turno_producao, descricao) values (4, '4º TURNO')"));
+    auto turnoDoItem = [&](qint64 id, int turno) {
+        return count(QStringLiteral("select turno%1 from olven_pcp.item_tabela_pcp where id_item_tabela_pcp = %2")
+                         .arg(turno)
+                         .arg(id));
+    };
+    altera(10, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        db::Query* itens = f.TabItensProduzir->Q_ItemTabelaPCP;
+        db::QueryModel* m = f.TabItensProduzir->cxGrid1DBBandedTableView1->model();
+        ui::DBCheckBox* caixas[] = {f.chkTurno1, f.chkTurno2, f.chkTurno3, f.chkTurno4};
+        for (int t = 1; t <= 4; ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(caixas[t - 1]->isVisibleTo(&f), t != 3);
+            EXPECT_EQ(m->column(m->columnOfField(QStringLiteral("TURNO%1").arg(t))).visible, t != 3);
+        }
+        ASSERT_GT(itens->recordCount(), 1);
+        ASSERT_FALSE(f.chkTurno2->isChecked());
+        itens->last();
+        const qint64 id = itens->fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger();
+        const int row = itens->currentRow();
+        const QModelIndex celula2 = m->index(row, m->columnOfField(QStringLiteral("TURNO2")));
+
+        // Not on the order: refused, the box back to unchecked, nothing stored.
+        dlg.expectMessage(ui::MsgType::Error,
+                          QStringLiteral("Atenção! Somente é possivel alterar os Turnos informados na Ordem Produção."));
+        m->setData(celula2, Qt::Checked, Qt::CheckStateRole);
+        dlg.verify();
+        EXPECT_EQ(itens->fieldByName(QStringLiteral("TURNO2")).asInteger(), 0);
+        EXPECT_EQ(turnoDoItem(id, 2), 0);
+
+        // On the order: every list shows it, on the row it was on; an item may drop it.
+        f.chkTurno2->click();
+        EXPECT_EQ(itens->fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger(), id);
+        EXPECT_EQ(itens->fieldByName(QStringLiteral("TURNO2")).asInteger(), 1);
+        EXPECT_EQ(f.TabMateriaPrima->Q_MateriaPrima->fieldByName(QStringLiteral("TURNO2")).asInteger(), 1);
+        EXPECT_TRUE(m->setData(celula2, Qt::Unchecked, Qt::CheckStateRole));
+        EXPECT_EQ(turnoDoItem(id, 2), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from olven_pcp.item_tabela_pcp where id_tabela_pcp = 10"
+                                       " and turno2 = 1")),
+                  itens->recordCount() - 1);
+        EXPECT_TRUE(itens->state() == db::Query::State::Edit);
+        EXPECT_EQ(dlg.messages().size(), 1u);
+    });
+}
+
 // Hanging carcasses: no priority, a shorter header; with stock-control version 1 no tabs at all
 // and the end of production on the toolbar.
 TEST_F(OrderEditorTest, HangingCarcassLayout)
