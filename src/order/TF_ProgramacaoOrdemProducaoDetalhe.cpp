@@ -553,7 +553,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        tbFechamento->SpeedButton2,
         edtEntidadeTerceira, btnEntidadeTerceira, cxGridRemessa, cxGridRetorno, btnAdicionaRemessa, btnExcluiRemessa,
         btnAdicionaRetorno, btnExcluiRetorno,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};

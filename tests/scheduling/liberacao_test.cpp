@@ -595,7 +595,10 @@ TEST_F(LiberacaoTest, InputsChecks)
          QStringLiteral("Atenção! Somente é possível finalizar o Consumo de Insumos de uma O.P. por vez!")},
         {{}, 801, ui::MsgType::Error, QStringLiteral("Atenção! A Ordem de Produção >> 801 << ainda não foi Encerrada!")},
         {{}, 802, ui::MsgType::Information, QStringLiteral("Operação não permitida! A Ordem de Produção >> 802 << está fechada.")},
-        {{}, 803, ui::MsgType::Information, QStringLiteral("O Consumo de Insumos ainda não está disponível nesta versão.")},
+        // Its line controls no inputs: the consumption has no row of it and does not open.
+        {{}, 803, ui::MsgType::Warning,
+         QStringLiteral("Atenção! O consumo de insumos da Ordem de Produção >> 803 << não pode ser exibido: ela não está "
+                        "entre as ordens da linha e do período de encerramento que controlam insumos.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString());
