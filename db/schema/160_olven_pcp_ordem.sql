@@ -91,6 +91,7 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp (
 -- The scheduling list reads the orders of one line between two dates.
 CREATE INDEX IF NOT EXISTS tabela_pcp_linha_data_idx ON olven_pcp.tabela_pcp (id_linha_producao, data_programacao);
 CREATE INDEX IF NOT EXISTS tabela_pcp_data_idx ON olven_pcp.tabela_pcp (data_programacao);
+CREATE INDEX IF NOT EXISTS tabela_pcp_encerramento_data_idx ON olven_pcp.tabela_pcp (data_encerramento);
 -- A new order of a line (and each copy) takes the line's greatest priority + 1.
 CREATE INDEX IF NOT EXISTS tabela_pcp_linha_prioridade_idx ON olven_pcp.tabela_pcp (id_linha_producao, prioridade);
 CREATE INDEX IF NOT EXISTS tabela_pcp_mae_idx ON olven_pcp.tabela_pcp (id_tabela_pcp_mae) WHERE id_tabela_pcp_mae IS NOT NULL;
@@ -254,6 +255,8 @@ CREATE TABLE IF NOT EXISTS olven_pcp.tabela_pcp_encerramento (
   tipo_encerramento            varchar(1) NOT NULL DEFAULT 'E' CHECK (tipo_encerramento IN ('F', 'E'))
 );
 CREATE INDEX IF NOT EXISTS tabela_pcp_encerramento_ordem_idx ON olven_pcp.tabela_pcp_encerramento (id_tabela_pcp);
+CREATE INDEX IF NOT EXISTS tabela_pcp_encerramento_data_enc_idx
+  ON olven_pcp.tabela_pcp_encerramento (data_encerramento);
 
 -- Inputs (raw materials, packaging, other inputs) an order consumes.
 CREATE TABLE IF NOT EXISTS olven_pcp.item_tabela_pcp_insumo (

@@ -2,6 +2,7 @@
 
 #include "data/app_error.h"
 #include "data/utilities.h"
+#include "dialogs/TF_ConsumoInsumosOrdemProducao.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "order/TAbaBeneficiamentoExterno.h"
@@ -236,6 +237,7 @@ TEncerramentoParcial::TEncerramentoParcial(TF_ProgramacaoOrdemProducaoDetalhe& e
                 &TEncerramentoParcial::b_EncerrarFechamentoClick);
     ui::connect(editor_.b_encerrarOpTendal, &QAbstractButton::clicked, this,
                 &TEncerramentoParcial::b_encerrarOpTendalClick);
+    ui::connect(aba_.SpeedButton2, &QAbstractButton::clicked, this, &TEncerramentoParcial::SpeedButton2Click);
 }
 
 // ---- helpers ---------------------------------------------------------------------------------------
@@ -371,6 +373,58 @@ bool TEncerramentoParcial::VerificaItensClassificar()
                        + S(" do produto origem e gerado ") + numeroTexto(saida) + S(" Kg dos produtos destino! Verifique"),
                    ui::MsgType::Warning, ui::Button::Ok);
     return false;
+}
+
+void TEncerramentoParcial::SpeedButton2Click()
+{
+    db::Query* q = editor_.MainTable;
+    if (!q || !q->active() || q->isEmpty()) return;
+    const db::Variant id = valor("ID_TABELA_PCP");
+    // 1. The order as stored.
+    const db::Result ordem = q->database().exec(QString::fromUtf8(SQL_ORDEM), {{QStringLiteral("id_tabela_pcp"), id}});
+    if (ordem.rowCount() == 0) throw AppError(S("Ordem de Produção %1 não encontrada.").arg(idTexto()));
+    auto guardado = [&](const char* c) { return ordem.value(0, QString::fromLatin1(c)); };
+    // 2-3.
+    if (!elaboracao() && guardado("DATA_ENCERRAMENTO").isNull()) {
+        ui::MessageDlg(S("Atenção! A Ordem de Produção >> ") + idTexto() + S(" << ainda não foi Encerrada!"),
+                       ui::MsgType::Error, ui::Button::Ok);
+        return;
+    }
+    if (!guardado("DATA_FECHAMENTO").isNull()) {
+        ui::MessageDlg(S("Operação não permitida! A Ordem de Produção >> ") + idTexto() + S(" << está fechada."),
+                       ui::MsgType::Information, ui::Button::Ok);
+        return;
+    }
+    // 4. The closing record the consumption is for.
+    QDate dataFinal = valor("DATA_ENCERRAMENTO").toDateTime().date();
+    double encerramento = 0;
+    if (elaboracao()) {
+        TF_ProgramacaoOrdemProducao* l = editor_.lista();
+        if (!l) return;
+        db::Query* status = l->Q_StatusEncerramentoParcial;
+        status->close();
+        status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(id);
+        status->open();
+        if (status->isEmpty()) {
+            ui::MessageDlg(S("Atenção! A Ordem de Produção >> ") + idTexto() + S(" << ainda nao foi encerrada."),
+                           ui::MsgType::Information, ui::Button::Ok);
+            return;
+        }
+        dataFinal = status->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).value().toDateTime().date();
+        encerramento = numero(status->fieldByName(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO")).value());
+    }
+    // 5-6. The stored finalization comes back into the row, which stays in edit.
+    auto emEdicao = [q] {
+        if (q->state() == db::Query::State::Browse) q->edit();
+    };
+    try {
+        TF_ConsumoInsumosOrdemProducao::ExibeConsumo(&editor_, q, numero(id), numero(valor("ID_LINHA_PRODUCAO")),
+                                                     encerramento, dataFinal);
+    } catch (...) {
+        emEdicao();
+        throw;
+    }
+    emEdicao();
 }
 
 bool TEncerramentoParcial::encerrarReabrirOP(const QDate& dataEncerramento)

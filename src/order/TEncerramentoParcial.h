@@ -51,6 +51,8 @@ public:
     // --- commands
     void b_EncerrarFechamentoClick();
     void b_encerrarOpTendalClick();
+    // Consumption of inputs of the order (or of its newest closing record).
+    void SpeedButton2Click();
 
     // Ends production when the end command reads "end", reactivates it otherwise. False when
     // refused (or failed). `dataEncerramento` is the closings dialog's date, taken instead of the

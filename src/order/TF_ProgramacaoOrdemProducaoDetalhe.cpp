@@ -497,7 +497,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
         cxGridMixCorte, SpeedButton4, SpeedButton6,
-        tbFechamento->SpeedButton2,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
     for (QObject* o : pendentes) MarcaPendente(o);
     for (ui::GridView* g : {tbFechamento->cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,

@@ -2,6 +2,7 @@
 
 #include "data/app_error.h"
 #include "data/utilities.h"
+#include "dialogs/TF_ConsumoInsumosOrdemProducao.h"
 #include "order/TLiberacaoProgramacao.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -122,10 +123,6 @@ TLiberacaoAtivacao::TLiberacaoAtivacao(TF_ProgramacaoOrdemProducao& lista) : QOb
                {"Atenção! A Ordem de Produção >> %1 << ainda nao foi encerrada.",
                 "¡Atención! La Orden de Producción >> %1 << aún no fue finalizada.",
                 "Attention! Production Order >> %1 << has not ended yet."});
-    tr->string(QStringLiteral("InsumosIndisponivel"),
-               {"O Consumo de Insumos ainda não está disponível nesta versão.",
-                "El Consumo de Insumos aún no está disponible en esta versión.",
-                "The Input Consumption is not available in this version yet."});
     tr->string(QStringLiteral("GerarConsumo"), {"Deseja gerar o Consumo Teórico?", "¿Desea generar el Consumo Teórico?",
                                                 "Generate the Theoretical Consumption?"});
     tr->string(QStringLiteral("ConsumoGerado"),
@@ -336,19 +333,34 @@ void TLiberacaoAtivacao::B_InsumosClick()
         return;
     }
     // 4. The closing record the consumption is for.
+    QDate dataEncerramento = q->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).value().toDateTime().date();
+    double encerramento = 0;
     if (elaboracao) {
-        lista_.Q_StatusEncerramentoParcial->close();
-        lista_.Q_StatusEncerramentoParcial->paramByName(QStringLiteral("id_tabela_pcp"))
-            .setValue(q->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
-        lista_.Q_StatusEncerramentoParcial->open();
-        if (lista_.Q_StatusEncerramentoParcial->isEmpty()) {
+        db::Query* status = lista_.Q_StatusEncerramentoParcial;
+        status->close();
+        status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(q->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
+        status->open();
+        if (status->isEmpty()) {
             ui::MessageDlg(tr->str(QStringLiteral("InsumosSemEncerramento")).arg(id), ui::MsgType::Information,
                            ui::Button::Ok);
             return;
         }
+        encerramento = status->fieldByName(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO")).value().toDouble();
+        dataEncerramento = status->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).value().toDateTime().date();
     }
-    // 5-7 need the consumption screen, which this build does not carry yet.
-    ui::MessageDlg(tr->str(QStringLiteral("InsumosIndisponivel")), ui::MsgType::Information, ui::Button::Ok);
+    // 5-6. The consumption screen; the order's stored finalization comes back into the row.
+    const db::Variant ordem = q->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
+    try {
+        TF_ConsumoInsumosOrdemProducao::ExibeConsumo(&lista_, q, ordem.toDouble(),
+                                                     q->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value().toDouble(),
+                                                     encerramento, dataEncerramento);
+    } catch (...) {
+        lista_.reabreLista(ordem);
+        throw;
+    }
+    // 7.
+    lista_.reabreLista(ordem);
+    lista_.cxGrid2DBBandedTableView1->expandAll();
 }
 
 void TLiberacaoAtivacao::SpeedButton1Click()

@@ -264,6 +264,7 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         "update olven_pcp.lote_separacao set situacao = 'F' where id_lote_separacao = 100",
         "select pkg_olven.get_no_insert(), pkg_olven.get_no_update(), pkg_olven.get_no_delete()",
         "select pkg_ordem_venda.total_alocado(1, 1, 0)",
+        "select pkg_conta_contabil.possui_filhos(1)",
         "select pkg_ordem_venda.valida_pre_pagto_faturamento(1)",
         "select pkg_parametros.formata_cod_rastreabilidade(1, '1234', localtimestamp(0), '07')",
         "select id_integracao_api, nome, url, usuario from olven_mat.integracao_api where url is not null",

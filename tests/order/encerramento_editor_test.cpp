@@ -5,6 +5,7 @@
 #include "order/order_fixture.h"
 
 #include "data/DataModule_Library.h"
+#include "dialogs/TF_ConsumoInsumosOrdemProducaoDetalhe.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "host/module.h"
@@ -259,6 +260,50 @@ TEST_F(EncerramentoEditorTest, RefusalsBeforeAnythingIsWritten)
         sair(f);
     });
     EXPECT_EQ(etapa(kOrdem + 1), QStringLiteral("A:"));
+}
+
+// The consumption of inputs from the closing tab: refused while the order has not ended or once
+// it is closed; otherwise it opens on the order, and the finalization comes back into the row.
+TEST_F(EncerramentoEditorTest, ConsumptionOfInputsFromTheClosingTab)
+{
+    admin().execScript(QStringLiteral(
+        "INSERT INTO olven_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, contabilizar) VALUES (91, 'REQ', 0)"
+        " ON CONFLICT DO NOTHING;"
+        "UPDATE olven_pcp.linha_producao SET controlar_insumo = 1, tipo_movimentacao_requisicao = 91 WHERE id_linha_producao = 1;"));
+    ordem(kOrdem);
+    altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        dlg.expectMessage(ui::MsgType::Error, QStringLiteral("Atenção! A Ordem de Produção >> 900 << ainda não foi Encerrada!"));
+        f.EncerramentoParcial->SpeedButton2Click();
+        dlg.verify();
+        sair(f);
+    });
+    admin().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET situacao = 'C', data_encerramento = localtimestamp(0)"
+                                " WHERE id_tabela_pcp = 900"));
+    altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        dlg.expectModal([](QDialog& tela) {
+            auto& d = dynamic_cast<TF_ConsumoInsumosOrdemProducaoDetalhe&>(tela);
+            EXPECT_EQ(d.edtOrdemProducao->text(), QStringLiteral("900"));
+            d.b_finalizar->click();
+            d.close();
+        });
+        f.EncerramentoParcial->SpeedButton2Click();
+        dlg.verify();
+        EXPECT_FALSE(test::campo(f, "DATA_FINALIZACAO_CONSUMO").isNull());
+        EXPECT_EQ(f.MainTable->state(), db::Query::State::Edit);
+        sair(f);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = 900"
+                                   " AND data_finalizacao_consumo = current_date")),
+              1);
+    admin().exec(QStringLiteral("UPDATE olven_pcp.tabela_pcp SET data_fechamento = localtimestamp(0), usuario_fechamento = 'OUTRO'"
+                                " WHERE id_tabela_pcp = 900"));
+    altera(kOrdem, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
+        dlg.expectMessage(ui::MsgType::Information,
+                          QStringLiteral("Operação não permitida! A Ordem de Produção >> 900 << está fechada."));
+        f.EncerramentoParcial->SpeedButton2Click();
+        dlg.verify();
+        sair(f);
+    });
 }
 
 TEST_F(EncerramentoEditorTest, AnEndRefusedOrFailingLeavesTheOrderAsItWas)

@@ -5,6 +5,7 @@
 
 #include "fechamento_fixture.h"
 
+#include "dialogs/TF_ConsumoInsumosOrdemProducaoDetalhe.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "order/TLiberacaoProgramacao.h"
@@ -595,7 +596,10 @@ TEST_F(LiberacaoTest, InputsChecks)
          QStringLiteral("Atenção! Somente é possível finalizar o Consumo de Insumos de uma O.P. por vez!")},
         {{}, 801, ui::MsgType::Error, QStringLiteral("Atenção! A Ordem de Produção >> 801 << ainda não foi Encerrada!")},
         {{}, 802, ui::MsgType::Information, QStringLiteral("Operação não permitida! A Ordem de Produção >> 802 << está fechada.")},
-        {{}, 803, ui::MsgType::Information, QStringLiteral("O Consumo de Insumos ainda não está disponível nesta versão.")},
+        // Its line controls no inputs: the consumption has no row of it and does not open.
+        {{}, 803, ui::MsgType::Warning,
+         QStringLiteral("Atenção! O consumo de insumos da Ordem de Produção >> 803 << não pode ser exibido: ela não está "
+                        "entre as ordens da linha e do período de encerramento que controlam insumos.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString());
@@ -606,6 +610,34 @@ TEST_F(LiberacaoTest, InputsChecks)
         dlg.verify();
         lista->SelecionarOP(0);
     }
+}
+
+// An ended order of a line that controls inputs: the consumption opens on that order, its
+// finalization is written and the list's row shows it.
+TEST_F(LiberacaoTest, InputsOpenTheConsumptionOfTheCurrentOrder)
+{
+    db().execScript(QStringLiteral(
+        "INSERT INTO olven_mat.tipo_movimentacao (codigo_tipo_movimentacao, descricao, contabilizar) VALUES (91, 'REQ', 0);"
+        "UPDATE olven_pcp.linha_producao SET controlar_insumo = 1, tipo_movimentacao_requisicao = 91"
+        " WHERE id_linha_producao = 12;"));
+    ordem(804, "E");
+    ordem(805, "E");
+    abre();
+    corrente(804);
+    dlg.expectModal([](QDialog& tela) {
+        auto& d = dynamic_cast<TF_ConsumoInsumosOrdemProducaoDetalhe&>(tela);
+        EXPECT_EQ(d.edtOrdemProducao->text(), QStringLiteral("804"));
+        d.b_finalizar->click();
+        d.close();
+    });
+    lista->B_Insumos->click();
+    dlg.verify();
+    EXPECT_EQ(lista->MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger(), 804);
+    EXPECT_FALSE(lista->MainTable->fieldByName(QStringLiteral("DATA_FINALIZACAO_CONSUMO")).isNull());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM olven_pcp.tabela_pcp WHERE data_finalizacao_consumo IS NOT NULL"))
+                  .toInt(),
+              1)
+        << "only the current order";
 }
 
 TEST_F(LiberacaoTest, TheoreticalConsumptionAsksThenRuns)
