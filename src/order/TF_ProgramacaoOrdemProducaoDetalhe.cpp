@@ -565,9 +565,35 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
     // The slaughter schedule: lots of the day and company whose purchased species is a raw
     // material of the order's family, in slaughter sequence, with the hour each is expected to
     // start (the day's start hour plus the time the lots before it take at the heads-per-hour rate).
-    Q_EscalaAbate = query(
-        QStringLiteral("Q_EscalaAbate"),
-        QStringLiteral(
+    Q_EscalaAbate = query(QStringLiteral("Q_EscalaAbate"),
+                          sqlEscalaAbate() + QStringLiteral("\n ORDER BY E.SEQUENCIA, E.NUMERO_LOTE /*PRG# 7174*/"));
+    Q_EscalaAbate->afterOpen = [](db::Query& q) {
+        q.fieldByName(QStringLiteral("PREVISAO_INICIO")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    };
+    DS_EscalaAbate = new db::DataSource(Q_EscalaAbate, this);
+    DS_EscalaAbate->setObjectName(QStringLiteral("DS_EscalaAbate"));
+    cxGridEscalaAbate->setDataSource(DS_EscalaAbate);
+    cxGridEscalaAbate->setReadOnly(true);
+    db::QueryModel* m = cxGridEscalaAbate->model();
+    m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 50);
+    m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
+    m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
+    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 90);
+    m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
+    m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 85);
+    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
+    m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 65);
+    m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
+    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
+    m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
+    cxGridEscalaAbate->addFooterSummary(7, ui::GridView::Summary::Sum, QStringLiteral(",0"));
+    cxGridEscalaAbate->setFooterVisible(true);
+}
+
+QString TF_ProgramacaoOrdemProducaoDetalhe::sqlEscalaAbate()
+{
+    // Shared with the mother-order editor, which orders it itself.
+    return QStringLiteral(
             "SELECT E.SEQUENCIA, E.NUMERO_LOTE, E.CURRAIS, E.ID_ORDEM_COMPRA_GADO, E.NOME_PECUARISTA, E.NOTA_ENTRADA,\n"
             "       E.ESPECIE, E.CABECAS, E.RASTREADO, E.DESTINO,\n"
             "       CASE WHEN P.HORA_INICIO_ABATE IS NULL THEN NULL ELSE\n"
@@ -598,29 +624,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
             "                         JOIN OLVEN_PCP.FAMILIA_MATERIA_PRIMA FM\n"
             "                           ON FM.CODIGO_MATERIAL = EG.CODIGO_MATERIAL_RECEBIMENTO AND FM.ID_FAMILIA = :id_familia\n"
             "                        WHERE I.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO)) E\n"
-            "  LEFT JOIN OLVEN_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
-            " ORDER BY E.SEQUENCIA, E.NUMERO_LOTE /*PRG# 7174*/"));
-    Q_EscalaAbate->afterOpen = [](db::Query& q) {
-        q.fieldByName(QStringLiteral("PREVISAO_INICIO")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    };
-    DS_EscalaAbate = new db::DataSource(Q_EscalaAbate, this);
-    DS_EscalaAbate->setObjectName(QStringLiteral("DS_EscalaAbate"));
-    cxGridEscalaAbate->setDataSource(DS_EscalaAbate);
-    cxGridEscalaAbate->setReadOnly(true);
-    db::QueryModel* m = cxGridEscalaAbate->model();
-    m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 50);
-    m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
-    m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
-    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 90);
-    m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
-    m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 85);
-    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
-    m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 65);
-    m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
-    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
-    m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
-    cxGridEscalaAbate->addFooterSummary(7, ui::GridView::Summary::Sum, QStringLiteral(",0"));
-    cxGridEscalaAbate->setFooterVisible(true);
+            "  LEFT JOIN OLVEN_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA");
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::traduz()

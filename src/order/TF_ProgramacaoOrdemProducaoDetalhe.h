@@ -123,6 +123,10 @@ public:
     void DBCheckBoxObrigatorioLoteAbateClick();
     void chkTurnoClick(int turno);
 
+    // The slaughter schedule of a day, company and family (:data_abate, :codigo_empresa,
+    // :id_familia), without an order: its users order it.
+    static QString sqlEscalaAbate();
+
     // --- saving
     // The base's save; while it runs, gravando() is true.
     void Grava() override;

@@ -1,6 +1,7 @@
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
 #include "dialogs/TF_ProgramacaoOrdemProducaoCopiar.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "scheduling/TRelatorioProgramacao.h"
 
 #include "data/utilities.h"
@@ -443,6 +444,8 @@ TF_ProgramacaoOrdemProducao::~TF_ProgramacaoOrdemProducao()
     disconnect(DS_MainTable, nullptr, this, nullptr);
     delete F_ProgramacaoOrdemProducaoDetalhe;
     F_ProgramacaoOrdemProducaoDetalhe = nullptr;
+    delete F_ProgramacaoOrdemProducaoDetalheMae;
+    F_ProgramacaoOrdemProducaoDetalheMae = nullptr;
     delete DBWeekSource1;
     DBWeekSource1 = nullptr;
 }
@@ -461,6 +464,7 @@ void TF_ProgramacaoOrdemProducao::FormCreate()
     F_ProgramacaoOrdemProducaoDetalhe = new TF_ProgramacaoOrdemProducaoDetalhe(this, DS_MainTable, Q_Empresa);
     DBEdit6 = F_ProgramacaoOrdemProducaoDetalhe->DBEdit6;
     b_linha = F_ProgramacaoOrdemProducaoDetalhe->b_linha;
+    F_ProgramacaoOrdemProducaoDetalheMae = new TF_ProgramacaoOrdemProducaoDetalheMae(*this);
     OPsSelecionadas.clear();
     CaptionsLiberacao.clear();
     OrganizaBotoes(ToolBar1);
@@ -674,7 +678,7 @@ void TF_ProgramacaoOrdemProducao::buildControls()
         for (qsizetype i = 0; i < mine.size(); ++i) order.insert(at + i, mine.at(i));
         for (qsizetype i = 0; i < order.size(); ++i) ui::setTag(order.at(i), int(i));
     }
-    for (ui::ToolButton* b : {b_copiar, btnOPMae, B_Encerrar, B_Insumos, b_fechar, SpeedButton1, btnLiberarOP})
+    for (ui::ToolButton* b : {b_copiar, B_Encerrar, B_Insumos, b_fechar, SpeedButton1, btnLiberarOP})
         b->setEnabled(false);
 
     Localiza1 = ui::addMenuItem(PopupMenu1, QStringLiteral("Localiza1"), S("&Localiza"), QKeySequence(Qt::Key_F9),
@@ -1595,8 +1599,7 @@ void TF_ProgramacaoOrdemProducao::B_AlteraClick()
     TF_EntryGrid5::B_AlteraClick();
     if (!MainTable->active() || MainTable->isEmpty()) return;
     if (linhaMae()) {
-        ui::MessageDlg(S("A alteração de OP Mãe ainda não está disponível nesta versão."), ui::MsgType::Information,
-                       ui::Button::Ok);
+        alteraOrdemMae();
         return;
     }
     const db::Variant id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
@@ -1620,6 +1623,22 @@ void TF_ProgramacaoOrdemProducao::B_ExcluiClick()
         return;
     excluiOrdemMae(mae);
     reabreLista();
+}
+
+void TF_ProgramacaoOrdemProducao::alteraOrdemMae()
+{
+    const db::Variant mae = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value();
+    const QString tipo = MainTable->fieldByName(QStringLiteral("TIPO")).asString();
+    reabreSeFalhar([&] {
+        Q_TabelaMae->close();
+        Q_TabelaMae->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setValue(mae);
+        Q_TabelaMae->open();
+        if (Q_TabelaMae->isEmpty()) return; // deleted meanwhile
+        F_ProgramacaoOrdemProducaoDetalheMae->vTipo = tipo;
+        F_ProgramacaoOrdemProducaoDetalheMae->AlteraRegistro(Q_TabelaMae);
+    });
+    reabreLista();
+    MainTable->locate(QStringLiteral("ID_TABELA_PCP_MAE;TABELA_MAE"), {mae, db::Variant(1)});
 }
 
 void TF_ProgramacaoOrdemProducao::excluiOrdemMae(const db::Variant& mae)

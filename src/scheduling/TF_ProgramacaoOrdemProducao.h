@@ -41,6 +41,7 @@ class QTabWidget;
 namespace pcp {
 
 class TAbaIndustrializados;
+class TF_ProgramacaoOrdemProducaoDetalheMae;
 class TFechamentoOrdens;
 class TLiberacaoAtivacao;
 class TRelatorioProgramacao;
@@ -107,6 +108,7 @@ public:
     // The order editor, created with the list and used for every order; its line field and line
     // search button are locked while an order is edited.
     TF_ProgramacaoOrdemProducaoDetalhe* F_ProgramacaoOrdemProducaoDetalhe = nullptr;
+    TF_ProgramacaoOrdemProducaoDetalheMae* F_ProgramacaoOrdemProducaoDetalheMae = nullptr;
     QPointer<QLineEdit> DBEdit6;
     QPointer<QAbstractButton> b_linha;
     // The order printout ("Imprime"), created with the list.
@@ -231,6 +233,8 @@ private:
     void reabreSeFalhar(const std::function<void()>& comando, const db::Variant& id = {});
     // Deletes mother order `mae` (its orders detached first) in one transaction.
     void excluiOrdemMae(const db::Variant& mae);
+    // Edits the mother order of the current mother-order row; the list is read again after it.
+    void alteraOrdemMae();
 
     EstadoFechar estadoFechar_ = EstadoFechar::Fechar;
     bool liberarDesfaz_ = false;

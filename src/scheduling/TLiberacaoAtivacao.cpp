@@ -3,6 +3,7 @@
 #include "data/app_error.h"
 #include "data/utilities.h"
 #include "dialogs/TF_ConsumoInsumosOrdemProducao.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "order/TLiberacaoProgramacao.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -269,15 +270,36 @@ void TLiberacaoAtivacao::AtivaDesativaSaida(double, const QString& vMotivo)
 
 void TLiberacaoAtivacao::btnOPMaeClick()
 {
-    // The mother-order editor is not part of this build: the button stays disabled.
+    db::Query* q = lista_.MainTable;
+    const QString tipo = q->active() && !q->isEmpty() ? q->fieldByName(QStringLiteral("TIPO")).asString() : QString();
+    try {
+        lista_.Q_TabelaMae->close();
+        lista_.Q_TabelaMae->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setValue(0);
+        lista_.Q_TabelaMae->open();
+        lista_.F_ProgramacaoOrdemProducaoDetalheMae->vTipo = tipo;
+        lista_.F_ProgramacaoOrdemProducaoDetalheMae->NovoRegistro(lista_.Q_TabelaMae);
+    } catch (...) {
+        try {
+            lista_.reabreLista();
+        } catch (...) {
+        }
+        throw;
+    }
+    lista_.reabreLista();
+    if (lista_.abaIndustrializadosAtiva()) lista_.cxGrid2DBBandedTableView1->expandAll();
 }
 
 void TLiberacaoAtivacao::Q_TabelaMaeAfterInsert()
 {
     db::Query* m = lista_.Q_TabelaMae;
     db::Query* q = lista_.MainTable;
+    // The list row's line, else (an empty list) the line chosen in the line selector.
+    db::Query* linha = lista_.Q_Empresa;
     auto daLista = [&](const char* nome) {
-        return q->active() && !q->isEmpty() ? q->fieldByName(QString::fromLatin1(nome)).value() : db::Variant();
+        if (q->active() && !q->isEmpty()) return q->fieldByName(QString::fromLatin1(nome)).value();
+        if (!linha->active() || linha->isEmpty()) return db::Variant();
+        const QString campo = qstrcmp(nome, "DESCRICAO_LINHA") == 0 ? QStringLiteral("DESCRICAO") : QString::fromLatin1(nome);
+        return linha->fieldByName(campo).value();
     };
     m->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE"))
         .setAsInteger(qint64(ProximoSequencial(QStringLiteral("olven_pcp.sq_tabela_pcp_mae"))));
@@ -295,6 +317,9 @@ void TLiberacaoAtivacao::Q_TabelaMaeAfterInsert()
 void TLiberacaoAtivacao::Q_TabelaMaeAfterPost()
 {
     db::Query* m = lista_.Q_TabelaMae;
+    // The editor's save applies and commits its own post, in its transaction.
+    TF_ProgramacaoOrdemProducaoDetalheMae* editor = lista_.F_ProgramacaoOrdemProducaoDetalheMae;
+    if (editor && editor->gravando()) return;
     try {
         m->applyUpdates();
     } catch (...) {

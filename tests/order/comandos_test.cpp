@@ -8,6 +8,7 @@
 #include "data/app_error.h"
 #include "host/module.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoCopiar.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
@@ -236,7 +237,13 @@ TEST_F(OrderEditorTest, DeletingOrdersAndMotherOrders)
     ASSERT_EQ(membros(), 2);
     selecionaOrdem(9);
     ASSERT_TRUE(MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {db::Variant(1), db::Variant(1)}));
-    dlg.expectMessage(ui::MsgType::Information, QStringLiteral("A alteração de OP Mãe ainda não está disponível nesta versão."));
+    // Its edit opens the mother-order editor on it.
+    dlg.expectModal([&](QDialog&) {
+        TF_ProgramacaoOrdemProducaoDetalheMae& m = *lista->F_ProgramacaoOrdemProducaoDetalheMae;
+        EXPECT_EQ(m.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).asInteger(), 1);
+        EXPECT_EQ(m.Q_OpRelacionadas->rowCount(), 2);
+        m.B_Sair->click();
+    });
     lista->B_Altera->click();
 
     dlg.expectMessage(ui::MsgType::Confirmation, QStringLiteral("Deseja excluir a OP Mãe 1?"), ui::mrNo);

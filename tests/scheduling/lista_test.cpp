@@ -284,9 +284,10 @@ TEST_F(ListaTest, MotherOrderRowDisablesTheOrderCommands)
     EXPECT_TRUE(t.B_Encerrar->isEnabled());
     EXPECT_TRUE(t.b_fechar->isEnabled());
     EXPECT_TRUE(t.B_Insumos->isEnabled());
-    // The mother order's editor is not part of this build; the theoretical consumption is off by
-    // configuration; nothing is marked for a release.
-    for (QAbstractButton* b : {t.btnLiberarOP, t.btnOPMae, t.SpeedButton1})
+    // A new mother order can always be made; the theoretical consumption is off by configuration;
+    // nothing is marked for a release.
+    EXPECT_TRUE(t.btnOPMae->isEnabled());
+    for (QAbstractButton* b : {t.btnLiberarOP, t.SpeedButton1})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 

@@ -1,0 +1,713 @@
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
+
+#include "data/utilities.h"
+#include "framework/TF_PesquisaGlobal5.h"
+#include "host/module.h"
+#include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid_view.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/language.h"
+#include "scheduling/TF_ProgramacaoOrdemProducao.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace pcp {
+
+namespace {
+
+// Member orders that have a family; linking and unlinking write through the modify statement,
+// which refuses a member another session moved meanwhile.
+const char* const SQL_OP_RELACIONADAS = R"SQL(SELECT T.ID_TABELA_PCP, T.ID_TABELA_PCP_MAE, F.CODIGO_FAMILIA,
+       F.DESCRICAO AS DESCRICAO_FAMILIA, T.DATA_PROGRAMACAO, T.DESCRICAO
+  FROM OLVEN_PCP.TABELA_PCP T
+  JOIN OLVEN_PCP.FAMILIA F ON F.ID_FAMILIA = T.ID_FAMILIA
+ WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE
+ ORDER BY T.ID_TABELA_PCP)SQL";
+
+const char* const SQL_OP_RELACIONADAS_MODIFY = R"SQL(UPDATE OLVEN_PCP.TABELA_PCP
+   SET ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE
+ WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP
+   AND ID_TABELA_PCP_MAE IS NOT DISTINCT FROM :OLD_ID_TABELA_PCP_MAE)SQL";
+
+// Raw materials of the members (leftovers or not, by :SOBRA), added up.
+const char* const SQL_MATERIA_PRIMA = R"SQL(SELECT concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO,
+       PR.CODIGO_PRODUTO, PR.DESCRICAO AS DESCRICAO_PRODUTO, O.CODIGO_UNIDADE_MEDIDA,
+       SUM(O.QUANTIDADE) AS QUANTIDADE,
+       SUM((SELECT count(*) FROM OLVEN_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO))
+         AS QUANTIDADE_CONSUMIDA,
+       O.IGNORA_PESAGEM_CONFERENCIA, O.IGNORA_LEITURA_ETIQUETA, PL.DESCRICAO AS DESCRICAO_LOTE,
+       PC.DESCRICAO AS PROCEDENCIA, O.DATA_ABATE, O.PLACA, substr(O.OBSERVACAO, 1, 250) AS OBSERVACAO,
+       O.ID_RECEPCAO_PRODUTO, LPP.SEQUENCIA
+  FROM OLVEN_PCP.TABELA_PCP T
+  JOIN OLVEN_PCP.ORDEM_PRODUCAO O ON O.ID_TABELA_PCP = T.ID_TABELA_PCP
+  JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO
+  LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = O.ID_PROCESSO
+  LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
+    ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = O.ID_PROCESSO
+  LEFT JOIN OLVEN_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = O.ID_PARAMETRO_LOTE
+  LEFT JOIN OLVEN_PCP.PROCEDENCIA PC ON PC.ID_PROCEDENCIA = O.ID_PROCEDENCIA
+ WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE
+   AND COALESCE(O.SOBRA, 0) = :SOBRA
+ GROUP BY LPP.SEQUENCIA, P.DESCRICAO, PR.CODIGO_PRODUTO, PR.DESCRICAO, O.CODIGO_UNIDADE_MEDIDA,
+          O.IGNORA_PESAGEM_CONFERENCIA, O.IGNORA_LEITURA_ETIQUETA, PL.DESCRICAO, PC.DESCRICAO, O.DATA_ABATE,
+          O.PLACA, substr(O.OBSERVACAO, 1, 250), O.ID_RECEPCAO_PRODUTO
+ ORDER BY LPP.SEQUENCIA, PR.CODIGO_PRODUTO)SQL";
+
+// Items of the members, per item first (allocated, to allocate, produced), then added up.
+const char* const SQL_ITENS_OP = R"SQL(SELECT X.PROCESSO, X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.UND, X.ID_ORDEM_VENDA, X.SIF,
+       X.TURNO1, X.TURNO2, X.TURNO3, X.TURNO4,
+       SUM(X.ALOCADO) AS TOTAL_ALOCADO, SUM(X.A_ALOCAR - X.ALOCADO) AS SALDO_CONTRATO,
+       SUM(X.QUANTIDADE_PRODUZIR) AS QUANTIDADE_PRODUZIR, SUM(X.PRODUZIDO) AS QUANTIDADE_PRODUZIDA
+  FROM (SELECT concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO, LPP.SEQUENCIA,
+               PR.CODIGO_PRODUTO, PR.DESCRICAO AS DESCRICAO_PRODUTO,
+               CASE I.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'CX' WHEN 'P' THEN 'KG' END AS UND,
+               COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA) AS ID_ORDEM_VENDA, I.SIF,
+               I.TURNO1, I.TURNO2, I.TURNO3, I.TURNO4, I.QUANTIDADE_PRODUZIR,
+               COALESCE(PKG_ORDEM_VENDA.TOTAL_ALOCADO(COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA),
+                          I.SEQUENCIAL_PRODUTO, CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1
+                                                     THEN L.CODIGO_EMPRESA ELSE 0 END), 0) AS ALOCADO,
+               COALESCE(CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 THEN
+                          (SELECT SUM(D.QUANTIDADE) FROM OLVEN_VEN.ITEM_DISTRIBUICAO_PRODUCAO D
+                            WHERE D.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
+                              AND D.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+                              AND D.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
+                        ELSE (SELECT SUM(V.QUANTIDADE) FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                               WHERE V.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
+                                 AND V.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) END, 0) AS A_ALOCAR,
+               CASE WHEN :tipo_ordem = 'G' THEN 0
+                    WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN
+                      (SELECT count(*) FROM OLVEN_PCP.LOTE_ENTRADA E
+                        WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1)
+                    ELSE COALESCE((SELECT SUM(E.PESO) FROM OLVEN_PCP.LOTE_ENTRADA E
+                                    WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1), 0)
+               END AS PRODUZIDO
+          FROM OLVEN_PCP.TABELA_PCP T
+          JOIN OLVEN_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+          JOIN OLVEN_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP
+          JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+          LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = I.ID_PROCESSO
+          LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
+            ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = I.ID_PROCESSO
+          LEFT JOIN OLVEN_VEN.PARAMETRO_EXPORTACAO PE ON PE.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+         WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE) X
+ GROUP BY X.SEQUENCIA, X.PROCESSO, X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.UND, X.ID_ORDEM_VENDA, X.SIF,
+          X.TURNO1, X.TURNO2, X.TURNO3, X.TURNO4
+ ORDER BY X.SEQUENCIA, X.CODIGO_PRODUTO, X.ID_ORDEM_VENDA)SQL";
+
+const char* const SQL_INSUMOS = R"SQL(SELECT LPP.SEQUENCIA, concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO,
+       substr(concat(PR.CODIGO_PRODUTO, ' - ', PR.DESCRICAO), 1, 255) AS PRODUTO,
+       substr(concat(M.CODIGO_MATERIAL, ' - ', M.NOME), 1, 255) AS MATERIAL,
+       N.CODIGO_UNIDADE_MEDIDA, N.ESPECIE, N.DESCARTAR, N.REQUISICAO, N.PERMITE_ALTERACAO, N.ORIGEM,
+       SUM(N.CONSUMO_PREVISTO) AS CONSUMO_PREVISTO, SUM(N.CONSUMO_TEORICO) AS CONSUMO_TEORICO,
+       SUM(N.CONSUMO_REAL) AS CONSUMO_REAL
+  FROM OLVEN_PCP.TABELA_PCP T
+  JOIN OLVEN_PCP.ITEM_TABELA_PCP_INSUMO N ON N.ID_TABELA_PCP = T.ID_TABELA_PCP
+  JOIN OLVEN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = N.CODIGO_MATERIAL
+  LEFT JOIN OLVEN_PCP.ITEM_TABELA_PCP I
+    ON I.ID_TABELA_PCP = N.ID_TABELA_PCP AND I.SEQUENCIAL_PRODUTO = N.SEQUENCIAL_PRODUTO
+  LEFT JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = N.SEQUENCIAL_PRODUTO
+  LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = I.ID_PROCESSO
+  LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
+    ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = I.ID_PROCESSO
+ WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE
+ GROUP BY LPP.SEQUENCIA, P.DESCRICAO, PR.CODIGO_PRODUTO, PR.DESCRICAO, M.CODIGO_MATERIAL, M.NOME,
+          N.CODIGO_UNIDADE_MEDIDA, N.ESPECIE, N.DESCARTAR, N.REQUISICAO, N.PERMITE_ALTERACAO, N.ORIGEM
+ ORDER BY LPP.SEQUENCIA, PRODUTO, MATERIAL)SQL";
+
+// Free orders of the mother order's day, family, company and line.
+const char* const SQL_PESQUISA_ORDENS = R"SQL(SELECT ID_TABELA_PCP "Código", DESCRICAO "Descrição"
+  FROM OLVEN_PCP.TABELA_PCP
+ WHERE DATA_PROGRAMACAO >= date_trunc('day', CAST(:data_programacao AS timestamp))
+   AND DATA_PROGRAMACAO < date_trunc('day', CAST(:data_programacao AS timestamp)) + interval '1 day'
+   AND ID_FAMILIA = :id_familia
+   AND CODIGO_EMPRESA = :codigo_empresa
+   AND ID_LINHA_PRODUCAO = :id_linha_producao
+   AND ID_TABELA_PCP_MAE IS NULL)SQL";
+
+// The link writes only an order still free and matching.
+const char* const SQL_VINCULA = R"SQL(UPDATE OLVEN_PCP.TABELA_PCP
+   SET ID_TABELA_PCP_MAE = :id_tabela_pcp_mae
+ WHERE ID_TABELA_PCP = :id_tabela_pcp
+   AND ID_TABELA_PCP_MAE IS NULL
+   AND DATA_PROGRAMACAO >= date_trunc('day', CAST(:data_programacao AS timestamp))
+   AND DATA_PROGRAMACAO < date_trunc('day', CAST(:data_programacao AS timestamp)) + interval '1 day'
+   AND ID_FAMILIA = :id_familia
+   AND CODIGO_EMPRESA = :codigo_empresa
+   AND ID_LINHA_PRODUCAO = :id_linha_producao
+RETURNING ID_TABELA_PCP)SQL";
+
+const char* const SQL_PESQUISA_FAMILIA = R"SQL(SELECT codigo_familia "Código", descricao "Descrição", rendimento_total "Rendimento %"
+  FROM olven_pcp.familia
+ WHERE (CAST(:tipo_processo AS varchar) IS NULL OR tipo_processo = :tipo_processo) /*PRG# 7174*/)SQL";
+
+const char* const SQL_FAMILIA = R"SQL(SELECT descricao, peso_medio, rendimento_total, id_familia
+  FROM olven_pcp.familia
+ WHERE codigo_familia = :codigo_familia
+   AND (CAST(:tipo_processo AS varchar) IS NULL OR tipo_processo = :tipo_processo) /*PRG# 7174*/)SQL";
+
+// Upper-case typing for the description.
+class MaiusculasValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+ui::GridView* grade(QWidget* page, const QString& name)
+{
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* g = new ui::GridView(page);
+    g->setObjectName(name);
+    g->setReadOnly(true);
+    l->addWidget(g);
+    return g;
+}
+
+QLabel* rotulo(QWidget* parent, QGridLayout* grid, int row, int col, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    grid->addWidget(l, row, col);
+    return l;
+}
+
+} // namespace
+
+TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_ProgramacaoOrdemProducao& lista)
+    : TF_DetailGrid5(&lista), lista_(lista)
+{
+    setObjectName(QStringLiteral("F_ProgramacaoOrdemProducaoDetalheMae"));
+    dsTabelaMae = new db::DataSource(lista.Q_TabelaMae, this);
+    dsTabelaMae->setObjectName(QStringLiteral("dsTabelaMae"));
+    db::DataSource* ds = dsTabelaMae;
+
+    auto* raiz = new QVBoxLayout(clientArea());
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* cab = new QWidget(clientArea());
+    cab->setObjectName(QStringLiteral("pnlCabecalho"));
+    auto* g = new QGridLayout(cab);
+    auto texto = [&](const QString& name, db::DataSource* s, const QString& field) {
+        auto* t = new DBText(cab);
+        t->setObjectName(name);
+        t->setDataSource(s);
+        t->setDataField(field);
+        t->setMinimumWidth(90);
+        return t;
+    };
+    auto edit = [&](auto* w, const QString& name, const QString& field) {
+        w->setObjectName(name);
+        w->setDataSource(ds);
+        w->setDataField(field);
+        return w;
+    };
+    rotulo(cab, g, 0, 0, QStringLiteral("lblOpMae"));
+    txtOpMae = texto(QStringLiteral("txtOpMae"), ds, QStringLiteral("ID_TABELA_PCP_MAE"));
+    g->addWidget(txtOpMae, 0, 1);
+    rotulo(cab, g, 0, 2, QStringLiteral("lblDataCriacao"));
+    txtDataCriacao = texto(QStringLiteral("txtDataCriacao"), ds, QStringLiteral("DATA_CRIACAO"));
+    g->addWidget(txtDataCriacao, 0, 3);
+    rotulo(cab, g, 0, 4, QStringLiteral("lblUsuarioCriacao"));
+    txtUsuarioCriacao = texto(QStringLiteral("txtUsuarioCriacao"), ds, QStringLiteral("USUARIO_CRIACAO"));
+    g->addWidget(txtUsuarioCriacao, 0, 5);
+    rotulo(cab, g, 0, 6, QStringLiteral("lblUserFechamento"));
+    dbtUserFechamento = texto(QStringLiteral("dbtUserFechamento"), lista.DS_MainTable, QStringLiteral("USUARIO_FECHAMENTO"));
+    g->addWidget(dbtUserFechamento, 0, 7);
+
+    rotulo(cab, g, 1, 0, QStringLiteral("lblLinha"));
+    edtLinha = edit(new ui::DBEdit(cab), QStringLiteral("edtLinha"), QStringLiteral("ID_LINHA_PRODUCAO"));
+    edtLinha->setEnabled(false);
+    g->addWidget(edtLinha, 1, 1);
+    b_linha = new ui::ToolButton(cab);
+    b_linha->setObjectName(QStringLiteral("b_linha"));
+    b_linha->setText(QStringLiteral("..."));
+    b_linha->setEnabled(false);
+    g->addWidget(b_linha, 1, 2);
+    txtLinha = texto(QStringLiteral("txtLinha"), ds, QStringLiteral("DESCRICAO_LINHA"));
+    g->addWidget(txtLinha, 1, 3, 1, 5);
+
+    rotulo(cab, g, 2, 0, QStringLiteral("lblDescricao"));
+    edtDescricao = edit(new ui::DBEdit(cab), QStringLiteral("edtDescricao"), QStringLiteral("DESCRICAO"));
+    edtDescricao->setValidator(new MaiusculasValidator(edtDescricao));
+    g->addWidget(edtDescricao, 2, 1, 1, 7);
+
+    rotulo(cab, g, 3, 0, QStringLiteral("lblProgramacao"));
+    edtDataProgramacao =
+        edit(new ui::DBDateEdit(cab), QStringLiteral("edtDataProgramacao"), QStringLiteral("DATA_PROGRAMACAO"));
+    g->addWidget(edtDataProgramacao, 3, 1);
+    rotulo(cab, g, 3, 2, QStringLiteral("lblFamilia"));
+    edtFamilia = edit(new ui::DBEdit(cab), QStringLiteral("edtFamilia"), QStringLiteral("CODIGO_FAMILIA"));
+    g->addWidget(edtFamilia, 3, 3);
+    b_familia = new ui::ToolButton(cab);
+    b_familia->setObjectName(QStringLiteral("b_familia"));
+    b_familia->setText(QStringLiteral("..."));
+    g->addWidget(b_familia, 3, 4);
+    txtFamilia = texto(QStringLiteral("txtFamilia"), ds, QStringLiteral("DESCRICAO_FAMILIA"));
+    g->addWidget(txtFamilia, 3, 5, 1, 3);
+    g->setColumnStretch(7, 1);
+    raiz->addWidget(cab);
+
+    pgItens = new QTabWidget(clientArea());
+    pgItens->setObjectName(QStringLiteral("pgItens"));
+    raiz->addWidget(pgItens, 1);
+    auto pagina = [&](const QString& name, const QString& caption) {
+        auto* w = new QWidget(pgItens);
+        w->setObjectName(name);
+        pgItens->addTab(w, caption);
+        return w;
+    };
+    tabOps = pagina(QStringLiteral("tabOps"), QStringLiteral("OPs Relacionadas"));
+    tabMateriaPrima = pagina(QStringLiteral("tabMateriaPrima"), QStringLiteral("Matéria-Prima"));
+    tabEscala = pagina(QStringLiteral("tabEscala"), QStringLiteral("Escala de Abate"));
+    tabSobras = pagina(QStringLiteral("tabSobras"), QStringLiteral("Sobras"));
+    tabItensProduzir = pagina(QStringLiteral("tabItensProduzir"), QStringLiteral("Itens a Produzir"));
+    tabOutrosInsumos = pagina(QStringLiteral("tabOutrosInsumos"), QStringLiteral("Outros Insumos"));
+
+    // Member orders, with their two commands.
+    {
+        auto* l = new QVBoxLayout(tabOps);
+        l->setContentsMargins(2, 2, 2, 2);
+        auto* barra = new QHBoxLayout;
+        btnAddOP = new ui::ToolButton(tabOps);
+        btnAddOP->setObjectName(QStringLiteral("btnAddOP"));
+        btnAddOP->setText(QStringLiteral("+"));
+        btnExcluiOP = new ui::ToolButton(tabOps);
+        btnExcluiOP->setObjectName(QStringLiteral("btnExcluiOP"));
+        btnExcluiOP->setText(QStringLiteral("-"));
+        barra->addWidget(btnAddOP);
+        barra->addWidget(btnExcluiOP);
+        barra->addStretch(1);
+        l->addLayout(barra);
+        grdOP = new ui::GridView(tabOps);
+        grdOP->setObjectName(QStringLiteral("grdOP"));
+        grdOP->setReadOnly(true);
+        l->addWidget(grdOP, 1);
+    }
+    grdMateriaPrima = grade(tabMateriaPrima, QStringLiteral("grdMateriaPrima"));
+    grdEscala = grade(tabEscala, QStringLiteral("grdEscala"));
+    grdSobras = grade(tabSobras, QStringLiteral("grdSobras"));
+    cxGrid1DBBandedTableView1 = grade(tabItensProduzir, QStringLiteral("cxGrid1DBBandedTableView1"));
+    cxGridDBTableView1 = grade(tabOutrosInsumos, QStringLiteral("cxGridDBTableView1"));
+
+    auto consulta = [&](const QString& name, const char* sql) {
+        auto* q = new db::Query(this);
+        q->setObjectName(name);
+        q->setSql(QString::fromUtf8(sql));
+        q->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setDataType(db::Variant::Type::Integer);
+        return q;
+    };
+    Q_OpRelacionadas = consulta(QStringLiteral("Q_OpRelacionadas"), SQL_OP_RELACIONADAS);
+    Q_OpRelacionadas->setCachedUpdates(true);
+    UPD_OpRelacionadas = new db::UpdateSql(this);
+    UPD_OpRelacionadas->setObjectName(QStringLiteral("UPD_OpRelacionadas"));
+    UPD_OpRelacionadas->setModifySql(QString::fromUtf8(SQL_OP_RELACIONADAS_MODIFY));
+    Q_OpRelacionadas->setUpdateObject(UPD_OpRelacionadas);
+    Q_OpRelacionadas->afterPost = [this](db::Query&) { Q_OpRelacionadasAfterPost(); };
+    Q_MateriaPrima = consulta(QStringLiteral("Q_MateriaPrima"), SQL_MATERIA_PRIMA);
+    Q_MateriaPrima->paramByName(QStringLiteral("SOBRA")).setValue(0);
+    Q_Sobras = consulta(QStringLiteral("Q_Sobras"), SQL_MATERIA_PRIMA);
+    Q_Sobras->paramByName(QStringLiteral("SOBRA")).setValue(1);
+    Q_ItensOP = consulta(QStringLiteral("Q_ItensOP"), SQL_ITENS_OP);
+    Q_ItensOP->paramByName(QStringLiteral("tipo_ordem")).setDataType(db::Variant::Type::Text);
+    Q_Insumos = consulta(QStringLiteral("Q_Insumos"), SQL_INSUMOS);
+    Q_EscalaAbate = new db::Query(this);
+    Q_EscalaAbate->setObjectName(QStringLiteral("Q_EscalaAbate"));
+    Q_EscalaAbate->setSql(TF_ProgramacaoOrdemProducaoDetalhe::sqlEscalaAbate()
+                          + QStringLiteral("\n ORDER BY E.SEQUENCIA, E.NUMERO_LOTE"));
+
+    // Display formats, set as each set opens.
+    auto formatos = [](db::Query& q, std::initializer_list<const char*> campos, const char* formato) {
+        for (const char* c : campos) q.fieldByName(QString::fromLatin1(c)).setDisplayFormat(QString::fromLatin1(formato));
+    };
+    Q_ItensOP->afterOpen = [formatos](db::Query& q) {
+        formatos(q, {"TOTAL_ALOCADO", "SALDO_CONTRATO", "QUANTIDADE_PRODUZIR", "QUANTIDADE_PRODUZIDA"}, ",0.000");
+    };
+    Q_MateriaPrima->afterOpen = [formatos](db::Query& q) {
+        formatos(q, {"QUANTIDADE", "QUANTIDADE_CONSUMIDA"}, ",0");
+    };
+    Q_Sobras->afterOpen = [formatos](db::Query& q) { formatos(q, {"QUANTIDADE"}, ",0"); };
+    Q_Insumos->afterOpen = [formatos](db::Query& q) {
+        formatos(q, {"CONSUMO_PREVISTO", "CONSUMO_TEORICO", "CONSUMO_REAL"}, ",0.00000");
+    };
+
+    auto fonte = [this](db::Query* q, ui::GridView* grid) {
+        auto* s = new db::DataSource(q, this);
+        s->setObjectName(QStringLiteral("DS_") + q->objectName().mid(2));
+        grid->setDataSource(s);
+        return grid->model();
+    };
+    {
+        db::QueryModel* m = fonte(Q_OpRelacionadas, grdOP);
+        m->addColumn(QStringLiteral("ID_TABELA_PCP"), QStringLiteral("OP"), 70);
+        m->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300);
+        m->addColumn(QStringLiteral("DATA_PROGRAMACAO"), QStringLiteral("Programação"), 100);
+        m->addColumn(QStringLiteral("DESCRICAO_FAMILIA"), QStringLiteral("Família"), 200);
+    }
+    auto colunasMateria = [](db::QueryModel* m, bool consumida) {
+        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
+        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 70);
+        m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição Produto"), 220);
+        m->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
+        if (consumida) m->addColumn(QStringLiteral("QUANTIDADE_CONSUMIDA"), QStringLiteral("Qtde Consumida"), 90);
+        m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 40);
+        m->addColumn(QStringLiteral("IGNORA_PESAGEM_CONFERENCIA"), QStringLiteral("Ignorar Pesagem"), 90);
+        m->addColumn(QStringLiteral("IGNORA_LEITURA_ETIQUETA"), QStringLiteral("Ignorar Leitura"), 90);
+        m->addColumn(QStringLiteral("DESCRICAO_LOTE"), QStringLiteral("Descrição Lote"), 120);
+        m->addColumn(QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 100);
+        m->addColumn(QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 80);
+        m->addColumn(QStringLiteral("PLACA"), QStringLiteral("Placa"), 70);
+        m->addColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
+        m->addColumn(QStringLiteral("ID_RECEPCAO_PRODUTO"), QStringLiteral("Código Recepção"), 90);
+    };
+    colunasMateria(fonte(Q_MateriaPrima, grdMateriaPrima), true);
+    colunasMateria(fonte(Q_Sobras, grdSobras), false);
+    {
+        db::QueryModel* m = fonte(Q_ItensOP, cxGrid1DBBandedTableView1);
+        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
+        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 70);
+        m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 220);
+        m->addColumn(QStringLiteral("UND"), QStringLiteral("Und"), 40);
+        m->addColumn(QStringLiteral("SIF"), QStringLiteral("SIF"), 50);
+        m->addColumn(QStringLiteral("ID_ORDEM_VENDA"), QStringLiteral("Ordem Venda"), 80);
+        m->addColumn(QStringLiteral("TOTAL_ALOCADO"), QStringLiteral("Programado"), 90);
+        m->addColumn(QStringLiteral("SALDO_CONTRATO"), QStringLiteral("A Programar"), 90);
+        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("Quantidade"), 90);
+        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Qtde Produzida"), 90);
+        m->addColumn(QStringLiteral("TURNO1"), QStringLiteral("1o."), 30);
+        m->addColumn(QStringLiteral("TURNO2"), QStringLiteral("2o."), 30);
+        m->addColumn(QStringLiteral("TURNO3"), QStringLiteral("3o."), 30);
+        m->addColumn(QStringLiteral("TURNO4"), QStringLiteral("4o."), 30);
+        cxGrid1DBBandedTableView1->addBand(QString(), 0, 4);
+        cxGrid1DBBandedTableView1->addBand(QStringLiteral("Ordem de Venda"), 5, 7);
+        cxGrid1DBBandedTableView1->addBand(QString(), 8, 9);
+        cxGrid1DBBandedTableView1->addBand(QStringLiteral("Turno"), 10, 13);
+    }
+    {
+        db::QueryModel* m = fonte(Q_Insumos, cxGridDBTableView1);
+        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
+        m->addColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 200);
+        m->addColumn(QStringLiteral("MATERIAL"), QStringLiteral("Descrição"), 250);
+        m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
+        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 50);
+        m->addColumn(QStringLiteral("DESCARTAR"), QStringLiteral("Descartar"), 60);
+        m->addColumn(QStringLiteral("REQUISICAO"), QStringLiteral("Requisição"), 60);
+        m->addColumn(QStringLiteral("CONSUMO_PREVISTO"), QStringLiteral("Consumo Previsto"), 100);
+        m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 100);
+        m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 100);
+        cxGridDBTableView1->setGroupColumn(0);
+    }
+    {
+        db::QueryModel* m = fonte(Q_EscalaAbate, grdEscala);
+        m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Sequência"), 60);
+        m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
+        m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
+        m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("O.C."), 70);
+        m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
+        m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Observação"), 90);
+        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
+        m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Quantidade"), 70);
+        m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
+        m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
+        m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
+    }
+
+    ui::connect(btnAddOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::btnAddOPClick);
+    ui::connect(btnExcluiOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::btnExcluiOPClick);
+    ui::connect(b_familia, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::b_familiaClick);
+    edtFamilia->onExit = [this](QWidget* s) { edtFamiliaExit(s); };
+    edtFamilia->installEventFilter(this);
+    FirstTabField = edtDescricao;
+    traduz();
+    resize(900, 600);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::traduz()
+{
+    ui::Translator& tr = *translator();
+    tr.caption(this, {"Ordem de Produção Mãe", "Orden de Producción Madre", "Mother Production Order"});
+    auto rot = [&](const char* name, const ui::Texts& t) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) tr.caption(l, t);
+    };
+    rot("lblOpMae", {"OP Mãe", "OP Madre", "Mother P.O."});
+    rot("lblDataCriacao", {"Data Criação", "Fecha Creación", "Creation Date"});
+    rot("lblUsuarioCriacao", {"Usuário Criação", "Usuario Creación", "Created By"});
+    rot("lblUserFechamento", {"Usuário Fechamento", "Usuario Cierre", "Closed By"});
+    rot("lblLinha", {"Linha", "Línea", "Line"});
+    rot("lblDescricao", {"Descrição", "Descripción", "Description"});
+    rot("lblProgramacao", {"Programação", "Programación", "Schedule"});
+    rot("lblFamilia", {"Família", "Familia", "Family"});
+    tr.caption(tabOps, {"OPs Relacionadas", "OPs Relacionadas", "Linked P.O.s"});
+    tr.caption(tabMateriaPrima, {"Matéria-Prima", "Materia Prima", "Raw Material"});
+    tr.caption(tabEscala, {"Escala de Abate", "Escala de Faena", "Slaughter Schedule"});
+    tr.caption(tabSobras, {"Sobras", "Sobras", "Leftovers"});
+    tr.caption(tabItensProduzir, {"Itens a Produzir", "Ítems a Producir", "Items to Produce"});
+    tr.caption(tabOutrosInsumos, {"Outros Insumos", "Otros Insumos", "Other Inputs"});
+    tr.hint(btnAddOP, {"Inclui Item", "Incluye Ítem", "Add Item"});
+    tr.hint(btnExcluiOP, {"Exclui Item", "Excluye Ítem", "Delete Item"});
+    tr.string(QStringLiteral("InformeData"), {"É necessário informar a data de programação!",
+                                               "¡Es necesario informar la fecha de programación!",
+                                               "The schedule date must be given!"});
+    tr.string(QStringLiteral("InformeFamilia"),
+              {"É necessário informar a Família!", "¡Es necesario informar la Familia!", "The family must be given!"});
+    tr.string(QStringLiteral("ExcluiRegistro"), {"Deseja excluir o registro selecionado?",
+                                                  "¿Desea excluir el registro seleccionado?",
+                                                  "Do you want to delete the selected record?"});
+    tr.string(QStringLiteral("FamiliaNaoCadastrada"),
+              {"Atenção! Família de rendimento não cadastrada no Sistema!",
+               "¡Atención! Familia de rendimiento no registrada en el Sistema!",
+               "Attention! Yield family not registered in the System!"});
+    tr.string(QStringLiteral("OrdemAlterada"),
+              {"A ordem de produção foi alterada por outro usuário e não foi vinculada. Consulte novamente.",
+               "La orden de producción fue cambiada por otro usuario y no fue vinculada. Consulte de nuevo.",
+               "The production order was changed by another user and was not linked. Search again."});
+}
+
+QString TF_ProgramacaoOrdemProducaoDetalheMae::tipoProcesso() const
+{
+    return MainTable ? MainTable->fieldByName(QStringLiteral("TIPO_PROCESSO")).asString() : QString();
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalheMae::possuiEtapas() const
+{
+    return MainTable && MainTable->fieldByName(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).asInteger() == 1;
+}
+
+qint64 TF_ProgramacaoOrdemProducaoDetalheMae::membros() const
+{
+    // The grid leaves out members without a family; the lock counts them all.
+    return MainTable->database()
+        .scalar(QStringLiteral("SELECT count(*) FROM OLVEN_PCP.TABELA_PCP WHERE ID_TABELA_PCP_MAE = :mae"),
+                {{QStringLiteral("mae"), MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value()}})
+        .toInt();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::reabreMembros()
+{
+    Q_OpRelacionadas->close();
+    Q_OpRelacionadas->paramByName(QStringLiteral("ID_TABELA_PCP_MAE"))
+        .setValue(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value());
+    Q_OpRelacionadas->open();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::FormShow()
+{
+    TF_DetailGrid5::FormShow();
+    reabreMembros();
+    pgItens->setCurrentWidget(tabOps);
+    habilitaCampos(membros() == 0);
+    atualizaGrids();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::habilitaCampos(bool pHabilita)
+{
+    edtFamilia->setEnabled(pHabilita);
+    b_familia->setEnabled(pHabilita);
+    edtDataProgramacao->setEnabled(pHabilita);
+    edtFamilia->setStyleSheet(pHabilita ? QStringLiteral("background-color: palette(base);")
+                                        : QStringLiteral("background-color: palette(button);"));
+    const bool abate = tipoProcesso() == QLatin1String("M");
+    pgItens->setTabVisible(pgItens->indexOf(tabEscala), abate);
+    pgItens->setTabVisible(pgItens->indexOf(tabMateriaPrima), !abate);
+    const bool etapas = possuiEtapas();
+    for (ui::GridView* grid : {cxGrid1DBBandedTableView1, grdSobras, grdMateriaPrima}) {
+        grid->setGroupByBoxVisible(etapas);
+        grid->setGroupColumn(etapas ? 0 : -1, etapas);
+    }
+    cxGridDBTableView1->setGroupColumn(0, true);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::atualizaGrids()
+{
+    const db::Variant mae = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value();
+    for (db::Query* q : {Q_MateriaPrima, Q_Sobras, Q_ItensOP, Q_Insumos}) {
+        q->close();
+        q->paramByName(QStringLiteral("ID_TABELA_PCP_MAE")).setValue(mae);
+        if (q == Q_ItensOP) q->paramByName(QStringLiteral("tipo_ordem")).setValue(vTipo);
+        q->open();
+    }
+    Q_EscalaAbate->close();
+    if (pgItens->isTabVisible(pgItens->indexOf(tabEscala))) {
+        Q_EscalaAbate->paramByName(QStringLiteral("data_abate"))
+            .setValue(MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).value());
+        Q_EscalaAbate->paramByName(QStringLiteral("codigo_empresa"))
+            .setValue(MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+        Q_EscalaAbate->paramByName(QStringLiteral("id_familia"))
+            .setValue(MainTable->fieldByName(QStringLiteral("ID_FAMILIA")).value());
+        Q_EscalaAbate->open();
+    }
+    for (ui::GridView* grid : {grdSobras, cxGrid1DBBandedTableView1, grdMateriaPrima, cxGridDBTableView1})
+        grid->expandAll();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::Grava()
+{
+    gravando_ = true;
+    try {
+        TF_DetailGrid5::Grava();
+    } catch (...) {
+        gravando_ = false;
+        throw;
+    }
+    gravando_ = false;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::gravaMae()
+{
+    if (MainTable->state() == db::Query::State::Insert || MainTable->state() == db::Query::State::Edit) {
+        MainTable->post();
+        MainTable->edit();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::depoisDeVincular()
+{
+    reabreMembros();
+    atualizaGrids();
+    habilitaCampos(membros() == 0);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::btnAddOPClick()
+{
+    ui::Translator& tr = *translator();
+    if (MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).value().isNullOrEmpty()) {
+        ui::MessageDlg(tr.str(QStringLiteral("InformeData")), ui::MsgType::Information, ui::Button::Ok);
+        return;
+    }
+    if (MainTable->fieldByName(QStringLiteral("ID_FAMILIA")).value().isNullOrEmpty()) {
+        ui::MessageDlg(tr.str(QStringLiteral("InformeFamilia")), ui::MsgType::Information, ui::Button::Ok);
+        return;
+    }
+    try {
+        gravaMae();
+        const db::Params params{
+            {QStringLiteral("data_programacao"), MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).value()},
+            {QStringLiteral("id_familia"), MainTable->fieldByName(QStringLiteral("ID_FAMILIA")).value()},
+            {QStringLiteral("codigo_empresa"), MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()},
+            {QStringLiteral("id_linha_producao"), MainTable->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value()}};
+        db::Variant escolhido;
+        F_PesquisaGlobal5->Open(QString::fromUtf8(SQL_PESQUISA_ORDENS), 1, escolhido, {}, pgWordSearch, 3, 2, params);
+        if (!escolhido.isNull()) {
+            db::Params p = params;
+            p.push_back({QStringLiteral("id_tabela_pcp"), escolhido});
+            p.push_back({QStringLiteral("id_tabela_pcp_mae"),
+                         MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value()});
+            db::Database& base = MainTable->database();
+            const bool propria = !base.inTransaction();
+            if (propria) base.startTransaction();
+            int escritas = 0;
+            try {
+                escritas = base.exec(QString::fromUtf8(SQL_VINCULA), p).rowCount();
+                if (propria) base.commit();
+            } catch (...) {
+                if (propria && base.inTransaction()) {
+                    try {
+                        base.rollback();
+                    } catch (...) {
+                    }
+                }
+                throw;
+            }
+            if (escritas == 0)
+                ui::MessageDlg(tr.str(QStringLiteral("OrdemAlterada")), ui::MsgType::Warning, ui::Button::Ok);
+        }
+    } catch (...) {
+        depoisDeVincular();
+        throw;
+    }
+    depoisDeVincular();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::btnExcluiOPClick()
+{
+    try {
+        if (Q_OpRelacionadas->active() && !Q_OpRelacionadas->isEmpty()
+            && ui::MessageDlg(translator()->str(QStringLiteral("ExcluiRegistro")), ui::MsgType::Confirmation,
+                              ui::Button::Yes | ui::Button::No)
+                   == ui::mrYes) {
+            Q_OpRelacionadas->edit();
+            Q_OpRelacionadas->fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).clear();
+            Q_OpRelacionadas->post();
+        }
+    } catch (...) {
+        depoisDeVincular();
+        throw;
+    }
+    depoisDeVincular();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::Q_OpRelacionadasAfterPost()
+{
+    try {
+        Q_OpRelacionadas->applyUpdates();
+    } catch (...) {
+        Q_OpRelacionadas->cancelUpdates();
+        throw;
+    }
+    Q_OpRelacionadas->commitUpdates();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::b_familiaClick()
+{
+    if (edtFamilia->isEnabled() && edtFamilia->isVisible()) edtFamilia->setFocus(Qt::OtherFocusReason);
+    const QString tipo = tipoProcesso();
+    const bool limita = tipo == QLatin1String("D") || tipo == QLatin1String("M");
+    db::Variant escolhido;
+    F_PesquisaGlobal5->Open(QString::fromUtf8(SQL_PESQUISA_FAMILIA), 1, escolhido, {}, pgWordSearch, 3, 2,
+                            {{QStringLiteral("tipo_processo"), limita ? db::Variant(tipo) : db::Variant()}});
+    if (escolhido.isNull()) return;
+    if (MainTable->state() != db::Query::State::Insert && MainTable->state() != db::Query::State::Edit)
+        MainTable->edit();
+    MainTable->fieldByName(QStringLiteral("CODIGO_FAMILIA")).setValue(escolhido);
+    edtFamiliaExit(edtFamilia);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMae::edtFamiliaExit(QWidget*)
+{
+    if (MainTable->state() != db::Query::State::Insert && MainTable->state() != db::Query::State::Edit) return;
+    db::Field& codigo = MainTable->fieldByName(QStringLiteral("CODIGO_FAMILIA"));
+    db::Field& descricao = MainTable->fieldByName(QStringLiteral("DESCRICAO_FAMILIA"));
+    db::Field& id = MainTable->fieldByName(QStringLiteral("ID_FAMILIA"));
+    const QString texto = codigo.asString().trimmed();
+    bool numerico = false;
+    const double valor = texto.toDouble(&numerico);
+    if (texto.isEmpty() || (numerico && valor <= 0)) {
+        descricao.clear();
+        id.clear();
+        return;
+    }
+    const QString tipo = tipoProcesso();
+    const bool limita = tipo == QLatin1String("D") || tipo == QLatin1String("M");
+    const db::Result r = MainTable->database().exec(
+        QString::fromUtf8(SQL_FAMILIA),
+        {{QStringLiteral("codigo_familia"), texto}, {QStringLiteral("tipo_processo"), limita ? db::Variant(tipo) : db::Variant()}});
+    if (r.rowCount() == 0) {
+        ui::MessageDlg(translator()->str(QStringLiteral("FamiliaNaoCadastrada")), ui::MsgType::Warning, ui::Button::Ok);
+        descricao.clear();
+        id.clear();
+        codigo.clear();
+        return;
+    }
+    descricao.setValue(r.value(0, 0));
+    id.setValue(r.value(0, 3));
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalheMae::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtFamilia && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        b_familia->click();
+        return true;
+    }
+    return TF_DetailGrid5::eventFilter(watched, event);
+}
+
+} // namespace pcp
