@@ -1171,7 +1171,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoItens(const QString& vTurn
     }
     // The lists of this order hold the flags as read: read them again (else their next save takes
     // the change for another session's), every group open.
-    if (numero(valor(QStringLiteral("ID_TABELA_PCP"))) != vOP) return;
+    if (!MainTable || !MainTable->active() || numero(valor(QStringLiteral("ID_TABELA_PCP"))) != vOP) return;
     if (TabItensProduzir->Q_ItemTabelaPCP->active()) {
         TabItensProduzir->ReabreItens();
         TabItensProduzir->cxGrid1DBBandedTableView1->expandAll();

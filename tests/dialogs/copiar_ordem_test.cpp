@@ -452,6 +452,7 @@ TEST_F(CopiarOrdemTest, TextsFollowTheLanguage)
 // centralized) that are permitted and the user's. A chosen value runs the field's exit.
 TEST_F(CopiarOrdemTest, SearchesOfOrderAndLine)
 {
+    TF_PesquisaGlobal5* const anterior = F_PesquisaGlobal5;
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     const std::unique_ptr<TF_PesquisaGlobal5> pesquisa(F_PesquisaGlobal5);
     auto codigos = [] {
@@ -491,5 +492,5 @@ TEST_F(CopiarOrdemTest, SearchesOfOrderAndLine)
         d.b_linha->click();
         EXPECT_EQ(d.lbDescricaoLinha->text(), QStringLiteral("DESOSSA DOIS"));
     });
-    F_PesquisaGlobal5 = nullptr;
+    F_PesquisaGlobal5 = anterior;
 }

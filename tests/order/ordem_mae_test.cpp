@@ -20,15 +20,18 @@ protected:
     void SetUp() override
     {
         OrderEditorTest::SetUp();
+        // A search screen of the test's own; the module's one (if any) comes back afterwards.
+        anterior_ = F_PesquisaGlobal5;
         F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
         pesquisa_.reset(F_PesquisaGlobal5);
     }
     void TearDown() override
     {
         pesquisa_.reset();
-        F_PesquisaGlobal5 = nullptr;
+        F_PesquisaGlobal5 = anterior_;
         OrderEditorTest::TearDown();
     }
+    TF_PesquisaGlobal5* anterior_ = nullptr;
     TF_ProgramacaoOrdemProducaoDetalheMae& mae() { return *lista->F_ProgramacaoOrdemProducaoDetalheMae; }
     qint64 membros(qint64 m)
     {
