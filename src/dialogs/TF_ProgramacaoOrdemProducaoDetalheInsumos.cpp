@@ -1,5 +1,6 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheInsumos.h"
 
+#include "dialogs/ValoresDialogo.h"
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
@@ -170,10 +171,7 @@ TAbaInsumos* TF_ProgramacaoOrdemProducaoDetalheInsumos::insumos() const
 db::Variant TF_ProgramacaoOrdemProducaoDetalheInsumos::ordem(const QString& name) const
 {
     TF_ProgramacaoOrdemProducaoDetalhe* f = detalhe();
-    db::Query* q = f ? f->MainTable : nullptr;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* c = q->findField(name);
-    return c ? c->value() : db::Variant();
+    return dialogos::valorAtual(f ? f->MainTable : nullptr, name);
 }
 
 db::Query& TF_ProgramacaoOrdemProducaoDetalheInsumos::insumo() const
@@ -188,9 +186,7 @@ db::Field& TF_ProgramacaoOrdemProducaoDetalheInsumos::campo(const QString& name)
 
 void TF_ProgramacaoOrdemProducaoDetalheInsumos::define(const QString& name, const db::Variant& value)
 {
-    db::Field& f = campo(name);
-    if (f.value() == value || (f.value().isNullOrEmpty() && value.isNullOrEmpty())) return;
-    f.setValue(value);
+    dialogos::defineSeMudou(campo(name), value);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheInsumos::foca(QWidget* w)

@@ -2,6 +2,7 @@
 
 #include "data/utilities.h"
 #include "dialogs/TProcessoLinha.h"
+#include "dialogs/ValoresDialogo.h"
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "framework/TF_PesquisaMultiplaSelecao5.h"
@@ -795,28 +796,19 @@ TF_ProgramacaoOrdemProducaoDetalhe* TF_ProgramacaoOrdemProducaoDetalheMateria::d
 db::Variant TF_ProgramacaoOrdemProducaoDetalheMateria::ordem(const QString& name) const
 {
     TF_ProgramacaoOrdemProducaoDetalhe* f = detalhe();
-    db::Query* q = f ? f->MainTable : nullptr;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* c = q->findField(name);
-    return c ? c->value() : db::Variant();
+    return dialogos::valorAtual(f ? f->MainTable : nullptr, name);
 }
 
 db::Variant TF_ProgramacaoOrdemProducaoDetalheMateria::parametro(const QString& name) const
 {
     TF_ProgramacaoOrdemProducaoDetalhe* f = detalhe();
-    db::Query* q = f ? f->Q_Parametros : nullptr;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* c = q->findField(name);
-    return c ? c->value() : db::Variant();
+    return dialogos::valorAtual(f ? f->Q_Parametros : nullptr, name);
 }
 
 db::Variant TF_ProgramacaoOrdemProducaoDetalheMateria::linha(const QString& name) const
 {
     TF_ProgramacaoOrdemProducaoDetalhe* f = detalhe();
-    db::Query* q = f ? f->Q_Linha : nullptr;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* c = q->findField(name);
-    return c ? c->value() : db::Variant();
+    return dialogos::valorAtual(f ? f->Q_Linha : nullptr, name);
 }
 
 db::Query& TF_ProgramacaoOrdemProducaoDetalheMateria::materia() const
@@ -831,9 +823,7 @@ db::Field& TF_ProgramacaoOrdemProducaoDetalheMateria::campo(const QString& name)
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::define(const QString& name, const db::Variant& value)
 {
-    db::Field& f = campo(name);
-    if (f.value() == value || (f.value().isNullOrEmpty() && value.isNullOrEmpty())) return;
-    f.setValue(value);
+    dialogos::defineSeMudou(campo(name), value);
 }
 
 QString TF_ProgramacaoOrdemProducaoDetalheMateria::operacaoLote() const

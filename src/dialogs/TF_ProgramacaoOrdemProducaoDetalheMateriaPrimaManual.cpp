@@ -1,6 +1,7 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 
 #include "data/utilities.h"
+#include "dialogs/ValoresDialogo.h"
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
@@ -207,10 +208,7 @@ TF_ProgramacaoOrdemProducaoDetalhe* TF_ProgramacaoOrdemProducaoDetalheMateriaPri
 db::Variant TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::ordem(const QString& name) const
 {
     TF_ProgramacaoOrdemProducaoDetalhe* f = detalhe();
-    db::Query* q = f ? f->MainTable : nullptr;
-    if (!q || !q->active() || q->isEmpty()) return {};
-    const db::Field* c = q->findField(name);
-    return c ? c->value() : db::Variant();
+    return dialogos::valorAtual(f ? f->MainTable : nullptr, name);
 }
 
 db::Query& TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::pesagem() const
@@ -225,9 +223,7 @@ db::Field& TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::campo(const QSt
 
 void TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::define(const QString& name, const db::Variant& value)
 {
-    db::Field& f = campo(name);
-    if (f.value() == value || (f.value().isNullOrEmpty() && value.isNullOrEmpty())) return;
-    f.setValue(value);
+    dialogos::defineSeMudou(campo(name), value);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::foca(QWidget* w)
