@@ -259,6 +259,9 @@ TEST_F(Privileges, APlannerStillDoesWhatTheModuleDoes)
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), null, 'A')",
         "select pkg_historico_horas_tabela_pcp.ativa_desativa(currval('olven_pcp.sq_tabela_pcp'), 'Fim do turno', 'P')",
         "select pkg_tabela_pcp.op_abertas(currval('olven_pcp.sq_tabela_pcp'), 10)",
+        "select pkg_lote_abate.currais(1), pkg_lote_abate.observacao_currais(1), pkg_lote_abate.propriedade_rural(1),"
+        " pkg_lote_abate.propriedade_rural_lote(1), pkg_lote_abate.nome_pecuarista(1),"
+        " pkg_lote_abate.nome_pecuarista_lote(1), pkg_especie_gado.especie_gado_familia(1, 1)",
         "update olven_pcp.pre_etiqueta set amostra = 'S', amostra_automatica = 1, data_separacao_amostra = localtimestamp(0),"
         " user_separacao_amostra = session_user where id_pre_etiqueta = 100",
         "update olven_pcp.lote_separacao set situacao = 'F' where id_lote_separacao = 100",
