@@ -1,6 +1,7 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
 
 #include "data/utilities.h"
+#include "framework/MaiusculasValidator.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace pcp {
@@ -35,7 +35,8 @@ const char* const SQL_OP_RELACIONADAS_MODIFY = R"SQL(UPDATE OLVEN_PCP.TABELA_PCP
  WHERE ID_TABELA_PCP = :OLD_ID_TABELA_PCP
    AND ID_TABELA_PCP_MAE IS NOT DISTINCT FROM :OLD_ID_TABELA_PCP_MAE)SQL";
 
-// Raw materials of the members (leftovers or not, by :SOBRA), added up.
+// Raw materials of the members (leftovers or not, by :SOBRA), added up; the supplier and the
+// rancher are the product reception's.
 const char* const SQL_MATERIA_PRIMA = R"SQL(SELECT concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO,
        PR.CODIGO_PRODUTO, PR.DESCRICAO AS DESCRICAO_PRODUTO, O.CODIGO_UNIDADE_MEDIDA,
        SUM(O.QUANTIDADE) AS QUANTIDADE,
@@ -43,7 +44,8 @@ const char* const SQL_MATERIA_PRIMA = R"SQL(SELECT concat(LPP.SEQUENCIA, ' - ', 
          AS QUANTIDADE_CONSUMIDA,
        O.IGNORA_PESAGEM_CONFERENCIA, O.IGNORA_LEITURA_ETIQUETA, PL.DESCRICAO AS DESCRICAO_LOTE,
        PC.DESCRICAO AS PROCEDENCIA, O.DATA_ABATE, O.PLACA, substr(O.OBSERVACAO, 1, 250) AS OBSERVACAO,
-       O.ID_RECEPCAO_PRODUTO, LPP.SEQUENCIA
+       O.ID_RECEPCAO_PRODUTO, FORN.NOME AS NOME_FORNECEDOR,
+       PKG_LOTE_ABATE.NOME_PECUARISTA(O.ID_RECEPCAO_PRODUTO) AS PECUARISTA, LPP.SEQUENCIA
   FROM OLVEN_PCP.TABELA_PCP T
   JOIN OLVEN_PCP.ORDEM_PRODUCAO O ON O.ID_TABELA_PCP = T.ID_TABELA_PCP
   JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO
@@ -52,54 +54,66 @@ const char* const SQL_MATERIA_PRIMA = R"SQL(SELECT concat(LPP.SEQUENCIA, ' - ', 
     ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = O.ID_PROCESSO
   LEFT JOIN OLVEN_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = O.ID_PARAMETRO_LOTE
   LEFT JOIN OLVEN_PCP.PROCEDENCIA PC ON PC.ID_PROCEDENCIA = O.ID_PROCEDENCIA
+  LEFT JOIN OLVEN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = O.ID_RECEPCAO_PRODUTO
+  LEFT JOIN OLVEN_VEN.ENTIDADE FORN ON FORN.ID_ENTIDADE = RP.ID_ENTIDADE
  WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE
    AND COALESCE(O.SOBRA, 0) = :SOBRA
  GROUP BY LPP.SEQUENCIA, P.DESCRICAO, PR.CODIGO_PRODUTO, PR.DESCRICAO, O.CODIGO_UNIDADE_MEDIDA,
           O.IGNORA_PESAGEM_CONFERENCIA, O.IGNORA_LEITURA_ETIQUETA, PL.DESCRICAO, PC.DESCRICAO, O.DATA_ABATE,
-          O.PLACA, substr(O.OBSERVACAO, 1, 250), O.ID_RECEPCAO_PRODUTO
+          O.PLACA, substr(O.OBSERVACAO, 1, 250), O.ID_RECEPCAO_PRODUTO, FORN.NOME
  ORDER BY LPP.SEQUENCIA, PR.CODIGO_PRODUTO)SQL";
 
-// Items of the members, per item first (allocated, to allocate, produced), then added up.
-const char* const SQL_ITENS_OP = R"SQL(SELECT X.PROCESSO, X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.UND, X.ID_ORDEM_VENDA, X.SIF,
+// Items of the members, per item first (allocated, to allocate, produced), then added up. The
+// allocated quantity is asked of the sales-order package once per sales order, product and
+// company, not once per item: the members' items repeat the same few products.
+const char* const SQL_ITENS_OP = R"SQL(WITH X AS MATERIALIZED (
+  SELECT concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO, LPP.SEQUENCIA,
+         PR.CODIGO_PRODUTO, PR.DESCRICAO AS DESCRICAO_PRODUTO, I.SEQUENCIAL_PRODUTO,
+         CASE I.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'CX' WHEN 'P' THEN 'KG' END AS UND,
+         COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA) AS ID_ORDEM_VENDA, I.SIF,
+         I.TURNO1, I.TURNO2, I.TURNO3, I.TURNO4, I.QUANTIDADE_PRODUZIR,
+         CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 THEN L.CODIGO_EMPRESA ELSE 0 END AS EMPRESA_ALOCADO,
+         COALESCE(CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 THEN
+                    (SELECT SUM(D.QUANTIDADE) FROM OLVEN_VEN.ITEM_DISTRIBUICAO_PRODUCAO D
+                      WHERE D.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
+                        AND D.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+                        AND D.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
+                  ELSE (SELECT SUM(V.QUANTIDADE) FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
+                         WHERE V.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
+                           AND V.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) END, 0) AS A_ALOCAR,
+         CASE WHEN :tipo_ordem = 'G' THEN 0
+              WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN
+                (SELECT count(*) FROM OLVEN_PCP.LOTE_ENTRADA E
+                  WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1)
+              ELSE COALESCE((SELECT SUM(E.PESO) FROM OLVEN_PCP.LOTE_ENTRADA E
+                              WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1), 0)
+         END AS PRODUZIDO
+    FROM OLVEN_PCP.TABELA_PCP T
+    JOIN OLVEN_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
+    JOIN OLVEN_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP
+    JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+    LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = I.ID_PROCESSO
+    LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
+      ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = I.ID_PROCESSO
+    LEFT JOIN OLVEN_VEN.PARAMETRO_EXPORTACAO PE ON PE.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+   WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE),
+A AS MATERIALIZED (
+  SELECT K.ID_ORDEM_VENDA, K.SEQUENCIAL_PRODUTO, K.EMPRESA_ALOCADO,
+         COALESCE(PKG_ORDEM_VENDA.TOTAL_ALOCADO(K.ID_ORDEM_VENDA, K.SEQUENCIAL_PRODUTO, K.EMPRESA_ALOCADO), 0) AS ALOCADO
+    FROM (SELECT DISTINCT ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, EMPRESA_ALOCADO FROM X WHERE ID_ORDEM_VENDA IS NOT NULL) K)
+SELECT X.PROCESSO, X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.UND, X.ID_ORDEM_VENDA, X.SIF,
        X.TURNO1, X.TURNO2, X.TURNO3, X.TURNO4,
-       SUM(X.ALOCADO) AS TOTAL_ALOCADO, SUM(X.A_ALOCAR - X.ALOCADO) AS SALDO_CONTRATO,
+       SUM(COALESCE(A.ALOCADO, 0)) AS TOTAL_ALOCADO, SUM(X.A_ALOCAR - COALESCE(A.ALOCADO, 0)) AS SALDO_CONTRATO,
        SUM(X.QUANTIDADE_PRODUZIR) AS QUANTIDADE_PRODUZIR, SUM(X.PRODUZIDO) AS QUANTIDADE_PRODUZIDA
-  FROM (SELECT concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO, LPP.SEQUENCIA,
-               PR.CODIGO_PRODUTO, PR.DESCRICAO AS DESCRICAO_PRODUTO,
-               CASE I.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'CX' WHEN 'P' THEN 'KG' END AS UND,
-               COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA) AS ID_ORDEM_VENDA, I.SIF,
-               I.TURNO1, I.TURNO2, I.TURNO3, I.TURNO4, I.QUANTIDADE_PRODUZIR,
-               COALESCE(PKG_ORDEM_VENDA.TOTAL_ALOCADO(COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA),
-                          I.SEQUENCIAL_PRODUTO, CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1
-                                                     THEN L.CODIGO_EMPRESA ELSE 0 END), 0) AS ALOCADO,
-               COALESCE(CASE WHEN PE.DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 THEN
-                          (SELECT SUM(D.QUANTIDADE) FROM OLVEN_VEN.ITEM_DISTRIBUICAO_PRODUCAO D
-                            WHERE D.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
-                              AND D.CODIGO_EMPRESA = L.CODIGO_EMPRESA
-                              AND D.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
-                        ELSE (SELECT SUM(V.QUANTIDADE) FROM OLVEN_VEN.ORDEM_VENDA_ITEM V
-                               WHERE V.ID_ORDEM_VENDA = COALESCE(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)
-                                 AND V.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO) END, 0) AS A_ALOCAR,
-               CASE WHEN :tipo_ordem = 'G' THEN 0
-                    WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN
-                      (SELECT count(*) FROM OLVEN_PCP.LOTE_ENTRADA E
-                        WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1)
-                    ELSE COALESCE((SELECT SUM(E.PESO) FROM OLVEN_PCP.LOTE_ENTRADA E
-                                    WHERE E.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND E.PRODUCAO = 1), 0)
-               END AS PRODUZIDO
-          FROM OLVEN_PCP.TABELA_PCP T
-          JOIN OLVEN_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO
-          JOIN OLVEN_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP
-          JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
-          LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = I.ID_PROCESSO
-          LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
-            ON LPP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO AND LPP.ID_PROCESSO = I.ID_PROCESSO
-          LEFT JOIN OLVEN_VEN.PARAMETRO_EXPORTACAO PE ON PE.CODIGO_EMPRESA = L.CODIGO_EMPRESA
-         WHERE T.ID_TABELA_PCP_MAE = :ID_TABELA_PCP_MAE) X
+  FROM X
+  LEFT JOIN A ON A.ID_ORDEM_VENDA = X.ID_ORDEM_VENDA AND A.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO
+             AND A.EMPRESA_ALOCADO = X.EMPRESA_ALOCADO
  GROUP BY X.SEQUENCIA, X.PROCESSO, X.CODIGO_PRODUTO, X.DESCRICAO_PRODUTO, X.UND, X.ID_ORDEM_VENDA, X.SIF,
           X.TURNO1, X.TURNO2, X.TURNO3, X.TURNO4
  ORDER BY X.SEQUENCIA, X.CODIGO_PRODUTO, X.ID_ORDEM_VENDA)SQL";
 
+// Inputs of the members, added up, each under the process of its product's item (the first item
+// when the order makes the product more than once: an input counts once).
 const char* const SQL_INSUMOS = R"SQL(SELECT LPP.SEQUENCIA, concat(LPP.SEQUENCIA, ' - ', P.DESCRICAO) AS PROCESSO,
        substr(concat(PR.CODIGO_PRODUTO, ' - ', PR.DESCRICAO), 1, 255) AS PRODUTO,
        substr(concat(M.CODIGO_MATERIAL, ' - ', M.NOME), 1, 255) AS MATERIAL,
@@ -109,8 +123,9 @@ const char* const SQL_INSUMOS = R"SQL(SELECT LPP.SEQUENCIA, concat(LPP.SEQUENCIA
   FROM OLVEN_PCP.TABELA_PCP T
   JOIN OLVEN_PCP.ITEM_TABELA_PCP_INSUMO N ON N.ID_TABELA_PCP = T.ID_TABELA_PCP
   JOIN OLVEN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = N.CODIGO_MATERIAL
-  LEFT JOIN OLVEN_PCP.ITEM_TABELA_PCP I
-    ON I.ID_TABELA_PCP = N.ID_TABELA_PCP AND I.SEQUENCIAL_PRODUTO = N.SEQUENCIAL_PRODUTO
+  LEFT JOIN LATERAL (SELECT I.ID_PROCESSO FROM OLVEN_PCP.ITEM_TABELA_PCP I
+                      WHERE I.ID_TABELA_PCP = N.ID_TABELA_PCP AND I.SEQUENCIAL_PRODUTO = N.SEQUENCIAL_PRODUTO
+                      ORDER BY I.ID_ITEM_TABELA_PCP LIMIT 1) I ON true
   LEFT JOIN OLVEN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = N.SEQUENCIAL_PRODUTO
   LEFT JOIN OLVEN_PCP.PROCESSO P ON P.ID_PROCESSO = I.ID_PROCESSO
   LEFT JOIN OLVEN_PCP.LINHA_PRODUCAO_PROCESSO LPP
@@ -150,17 +165,6 @@ const char* const SQL_FAMILIA = R"SQL(SELECT descricao, peso_medio, rendimento_t
   FROM olven_pcp.familia
  WHERE codigo_familia = :codigo_familia
    AND (CAST(:tipo_processo AS varchar) IS NULL OR tipo_processo = :tipo_processo) /*PRG# 7174*/)SQL";
-
-// Upper-case typing for the description.
-class MaiusculasValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 ui::GridView* grade(QWidget* page, const QString& name)
 {
@@ -335,6 +339,9 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
         formatos(q, {"QUANTIDADE", "QUANTIDADE_CONSUMIDA"}, ",0");
     };
     Q_Sobras->afterOpen = [formatos](db::Query& q) { formatos(q, {"QUANTIDADE"}, ",0"); };
+    Q_EscalaAbate->afterOpen = [](db::Query& q) {
+        q.fieldByName(QStringLiteral("PREVISAO_INICIO")).setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
+    };
     Q_Insumos->afterOpen = [formatos](db::Query& q) {
         formatos(q, {"CONSUMO_PREVISTO", "CONSUMO_TEORICO", "CONSUMO_REAL"}, ",0.00000");
     };
@@ -354,38 +361,44 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     }
     auto colunasMateria = [](db::QueryModel* m, bool consumida) {
         m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 70);
+        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 100);
         m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição Produto"), 220);
         m->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
-        if (consumida) m->addColumn(QStringLiteral("QUANTIDADE_CONSUMIDA"), QStringLiteral("Qtde Consumida"), 90);
+        if (consumida) m->addColumn(QStringLiteral("QUANTIDADE_CONSUMIDA"), QStringLiteral("Qtde Consumida"), 105);
         m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 40);
-        m->addColumn(QStringLiteral("IGNORA_PESAGEM_CONFERENCIA"), QStringLiteral("Ignorar Pesagem"), 90);
-        m->addColumn(QStringLiteral("IGNORA_LEITURA_ETIQUETA"), QStringLiteral("Ignorar Leitura"), 90);
-        m->addColumn(QStringLiteral("DESCRICAO_LOTE"), QStringLiteral("Descrição Lote"), 120);
-        m->addColumn(QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 100);
+        m->addColumn(QStringLiteral("IGNORA_PESAGEM_CONFERENCIA"), QStringLiteral("Ignorar Pesagem"), 110);
+        m->addColumn(QStringLiteral("IGNORA_LEITURA_ETIQUETA"), QStringLiteral("Ignorar Leitura"), 100);
+        m->addColumn(QStringLiteral("DESCRICAO_LOTE"), QStringLiteral("Descrição Lote"), 170);
+        m->addColumn(QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 170);
         m->addColumn(QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 80);
         m->addColumn(QStringLiteral("PLACA"), QStringLiteral("Placa"), 70);
         m->addColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
-        m->addColumn(QStringLiteral("ID_RECEPCAO_PRODUTO"), QStringLiteral("Código Recepção"), 90);
+        m->addColumn(QStringLiteral("ID_RECEPCAO_PRODUTO"), QStringLiteral("Código Recepção"), 110);
+        m->addColumn(QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Fornecedor"), 180);
+        m->addColumn(QStringLiteral("PECUARISTA"), QStringLiteral("Pecuarista"), 180);
+        for (const char* caixa : {"IGNORA_PESAGEM_CONFERENCIA", "IGNORA_LEITURA_ETIQUETA"})
+            m->setCheckBox(m->columnOfField(QString::fromLatin1(caixa)));
     };
     colunasMateria(fonte(Q_MateriaPrima, grdMateriaPrima), true);
     colunasMateria(fonte(Q_Sobras, grdSobras), false);
     {
         db::QueryModel* m = fonte(Q_ItensOP, cxGrid1DBBandedTableView1);
         m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 70);
+        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 100);
         m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 220);
         m->addColumn(QStringLiteral("UND"), QStringLiteral("Und"), 40);
         m->addColumn(QStringLiteral("SIF"), QStringLiteral("SIF"), 50);
-        m->addColumn(QStringLiteral("ID_ORDEM_VENDA"), QStringLiteral("Ordem Venda"), 80);
+        m->addColumn(QStringLiteral("ID_ORDEM_VENDA"), QStringLiteral("Ordem Venda"), 95);
         m->addColumn(QStringLiteral("TOTAL_ALOCADO"), QStringLiteral("Programado"), 90);
         m->addColumn(QStringLiteral("SALDO_CONTRATO"), QStringLiteral("A Programar"), 90);
         m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("Quantidade"), 90);
-        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Qtde Produzida"), 90);
+        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Qtde Produzida"), 105);
         m->addColumn(QStringLiteral("TURNO1"), QStringLiteral("1o."), 30);
         m->addColumn(QStringLiteral("TURNO2"), QStringLiteral("2o."), 30);
         m->addColumn(QStringLiteral("TURNO3"), QStringLiteral("3o."), 30);
         m->addColumn(QStringLiteral("TURNO4"), QStringLiteral("4o."), 30);
+        for (const char* turno : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"})
+            m->setCheckBox(m->columnOfField(QString::fromLatin1(turno)));
         cxGrid1DBBandedTableView1->addBand(QString(), 0, 4);
         cxGrid1DBBandedTableView1->addBand(QStringLiteral("Ordem de Venda"), 5, 7);
         cxGrid1DBBandedTableView1->addBand(QString(), 8, 9);
@@ -394,30 +407,31 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     {
         db::QueryModel* m = fonte(Q_Insumos, cxGridDBTableView1);
         m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 200);
+        m->addColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 280);
         m->addColumn(QStringLiteral("MATERIAL"), QStringLiteral("Descrição"), 250);
         m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
-        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 50);
-        m->addColumn(QStringLiteral("DESCARTAR"), QStringLiteral("Descartar"), 60);
-        m->addColumn(QStringLiteral("REQUISICAO"), QStringLiteral("Requisição"), 60);
-        m->addColumn(QStringLiteral("CONSUMO_PREVISTO"), QStringLiteral("Consumo Previsto"), 100);
-        m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 100);
-        m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 100);
+        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 65);
+        m->addColumn(QStringLiteral("DESCARTAR"), QStringLiteral("Descartar"), 75);
+        m->addColumn(QStringLiteral("REQUISICAO"), QStringLiteral("Requisição"), 80);
+        m->addColumn(QStringLiteral("CONSUMO_PREVISTO"), QStringLiteral("Consumo Previsto"), 120);
+        m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 120);
+        m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 110);
+        for (const char* caixa : {"DESCARTAR", "REQUISICAO"}) m->setCheckBox(m->columnOfField(QString::fromLatin1(caixa)));
         cxGridDBTableView1->setGroupColumn(0);
     }
     {
         db::QueryModel* m = fonte(Q_EscalaAbate, grdEscala);
-        m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Sequência"), 60);
+        m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Sequência"), 80);
         m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
         m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
         m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("O.C."), 70);
         m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
-        m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Observação"), 90);
-        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
-        m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Quantidade"), 70);
+        m->addColumn(QStringLiteral("OBSERVACAO_CURRAIS"), QStringLiteral("Observação"), 180);
+        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 170);
+        m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Quantidade"), 85);
         m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
         m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
-        m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
+        m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 125);
     }
 
     ui::connect(btnAddOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::btnAddOPClick);

@@ -2,6 +2,7 @@
 
 #include "data/app_error.h"
 #include "data/utilities.h"
+#include "framework/MaiusculasValidator.h"
 #include "framework/SearchKey.h"
 #include "framework/TF_PesquisaGlobal5.h"
 #include "host/module.h"
@@ -32,7 +33,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace pcp {
 
@@ -50,17 +50,6 @@ constexpr int kAlturaTela = 681;
 constexpr int kAlturaTelaTendal = 640;
 constexpr int kAlturaCabecalho = 181;
 constexpr int kAlturaCabecalhoTendal = 155;
-
-// Upper-case typing for the description.
-class MaiusculasValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QLabel* rotulo(QWidget* parent, const QString& name, int x, int y)
 {
@@ -595,26 +584,23 @@ QString TF_ProgramacaoOrdemProducaoDetalhe::sqlEscalaAbate()
     // Shared with the mother-order editor, which orders it itself.
     return QStringLiteral(
             "SELECT E.SEQUENCIA, E.NUMERO_LOTE, E.CURRAIS, E.ID_ORDEM_COMPRA_GADO, E.NOME_PECUARISTA, E.NOTA_ENTRADA,\n"
-            "       E.ESPECIE, E.CABECAS, E.RASTREADO, E.DESTINO,\n"
+            "       E.OBSERVACAO_CURRAIS, E.ESPECIE, E.CABECAS, E.RASTREADO, E.DESTINO,\n"
             "       CASE WHEN P.HORA_INICIO_ABATE IS NULL THEN NULL ELSE\n"
             "         E.DATA_ABATE + CAST(P.HORA_INICIO_ABATE || ':00' AS interval)\n"
             "         + (SUM(E.CABECAS) OVER (ORDER BY E.SEQUENCIA, E.NUMERO_LOTE ROWS UNBOUNDED PRECEDING) - E.CABECAS)\n"
             "           / COALESCE(NULLIF(P.ABATES_HORA, 0), 1) * interval '1 hour' END PREVISAO_INICIO\n"
             "  FROM (SELECT LA.ID_LOTE_ABATE, LA.SEQUENCIA, LA.NUMERO_LOTE, date_trunc('day', LA.DATA_ABATE) DATA_ABATE,\n"
-            "               LA.CODIGO_EMPRESA, LA.ID_ORDEM_COMPRA_GADO, PC.NOME NOME_PECUARISTA, OC.NOTA_ENTRADA,\n"
-            "               (SELECT string_agg(DISTINCT EG.DESCRICAO, ', ')\n"
-            "                  FROM OLVEN_PEC.ITEM_ORDEM_COMPRA_GADO I\n"
-            "                  JOIN OLVEN_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = I.ID_ESPECIE_GADO\n"
-            "                 WHERE I.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO) ESPECIE,\n"
-            "               (SELECT string_agg(C.CURRAL, ', ' ORDER BY C.CURRAL) FROM OLVEN_PEC.LOTE_ABATE_CURRAL C\n"
-            "                 WHERE C.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) CURRAIS,\n"
+            "               LA.CODIGO_EMPRESA, LA.ID_ORDEM_COMPRA_GADO, OC.NOTA_ENTRADA,\n"
+            "               PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(LA.ID_LOTE_ABATE) NOME_PECUARISTA,\n"
+            "               PKG_ESPECIE_GADO.ESPECIE_GADO_FAMILIA(CAST(:id_familia AS numeric), LA.ID_ORDEM_COMPRA_GADO) ESPECIE,\n"
+            "               PKG_LOTE_ABATE.CURRAIS(LA.ID_LOTE_ABATE) CURRAIS,\n"
+            "               PKG_LOTE_ABATE.OBSERVACAO_CURRAIS(LA.ID_LOTE_ABATE) OBSERVACAO_CURRAIS,\n"
             "               COALESCE((SELECT SUM(C.QUANTIDADE) FROM OLVEN_PEC.LOTE_ABATE_CURRAL C\n"
             "                          WHERE C.ID_LOTE_ABATE = LA.ID_LOTE_ABATE), 0) CABECAS,\n"
             "               CASE WHEN OC.RASTREADO = 1 THEN 'Sim' ELSE 'Não' END RASTREADO,\n"
             "               D.SIGLA DESTINO\n"
             "          FROM OLVEN_PEC.LOTE_ABATE LA\n"
             "          JOIN OLVEN_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
-            "          LEFT JOIN OLVEN_PEC.PECUARISTA PC ON PC.ID_PECUARISTA = OC.ID_PECUARISTA\n"
             "          LEFT JOIN OLVEN_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = LA.ID_DESTINO_ABATE\n"
             "         WHERE LA.DATA_ABATE >= date_trunc('day', CAST(:data_abate AS timestamp))\n"
             "           AND LA.DATA_ABATE < date_trunc('day', CAST(:data_abate AS timestamp)) + interval '1 day'\n"
