@@ -20,9 +20,10 @@ namespace {
 
 // The requisitioned inputs of the order (of one closing record, or of any when 0). Without a
 // closing record only inputs of products that were produced (lots, or a product typed by hand)
-// show; for joint production any product counts. The real consumption of a discarded input is
-// 0 and that of a traced input the sum of its traced entries; CONSUMO_REAL_GRAVADO is what the
-// row holds and what a post writes.
+// show; for joint production any product counts. The per-product tests stand apart from the
+// joint-production one so that each is one index probe of the order's lots or items. The real
+// consumption of a discarded input is 0 and that of a traced input the sum of its traced
+// entries; CONSUMO_REAL_GRAVADO is what the row holds and what a post writes.
 const char* const SQL_INSUMOS = R"SQL(/*PRG# 9091*/
 SELECT I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP_INSUMO, I.CODIGO_MATERIAL, M.NOME AS DESCRICAO_MATERIAL,
        I.CODIGO_UNIDADE_MEDIDA, I.CONSUMO_TEORICO,
@@ -47,13 +48,16 @@ SELECT I.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP_INSUMO, I.CODIGO_MATERIAL, M.NOME A
    AND (:ID_TABELA_PCP_ENCERRAMENTO = 0 OR I.ID_TABELA_PCP_ENCERRAMENTO = :ID_TABELA_PCP_ENCERRAMENTO)
    AND (:ID_TABELA_PCP_ENCERRAMENTO <> 0
      OR EXISTS (SELECT 1 FROM OLVEN_PCP.LOTE_ENTRADA LE
-                 WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP
-                   AND (COALESCE(TP.PRODUCAO_CONJUNTA, 0) = 1 OR LE.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO))
+                 WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP AND LE.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)
      OR EXISTS (SELECT 1 FROM OLVEN_PCP.ITEM_TABELA_PCP IT
                   JOIN OLVEN_VEN.PRODUTO PM ON PM.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-                 WHERE IT.ID_TABELA_PCP = I.ID_TABELA_PCP
-                   AND PM.MOVIMENTACAO_PRODUCAO = 'M'
-                   AND (COALESCE(TP.PRODUCAO_CONJUNTA, 0) = 1 OR IT.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)))
+                 WHERE IT.ID_TABELA_PCP = I.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+                   AND PM.MOVIMENTACAO_PRODUCAO = 'M')
+     OR (COALESCE(TP.PRODUCAO_CONJUNTA, 0) = 1
+         AND (EXISTS (SELECT 1 FROM OLVEN_PCP.LOTE_ENTRADA LE WHERE LE.ID_TABELA_PCP = I.ID_TABELA_PCP)
+           OR EXISTS (SELECT 1 FROM OLVEN_PCP.ITEM_TABELA_PCP IT
+                        JOIN OLVEN_VEN.PRODUTO PM ON PM.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+                       WHERE IT.ID_TABELA_PCP = I.ID_TABELA_PCP AND PM.MOVIMENTACAO_PRODUCAO = 'M'))))
  ORDER BY DESCRICAO_PRODUTO, I.CODIGO_MATERIAL, I.ID_ITEM_TABELA_PCP_INSUMO)SQL";
 
 const char* const SQL_INSUMOS_MODIFY = R"SQL(/*PRG# 9091*/

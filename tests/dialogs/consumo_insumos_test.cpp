@@ -4,13 +4,17 @@
 #include "dialogs/TF_ConsumoInsumosOrdemProducaoDetalhe.h"
 #include "scheduling/plant.h"
 #include "support/scripted_dialogs.h"
+#include "support/statement_faults.h"
 #include "support/test_database.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QThread>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <memory>
+#include <thread>
 
 using namespace pcp;
 
@@ -210,6 +214,113 @@ TEST_F(ConsumoInsumosTest, ClosingRecordsByType)
     EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp"), 501), hojeDe());
 }
 
+// Order 501 gets a final (type F) closing record, 62, holding both inputs; `finalizado` finalizes
+// the consumption of both beforehand.
+const char* const kEncerramentoFinal = R"(
+    update olven_pcp.linha_producao set permite_fechar_op_elaboracao = 1 where id_linha_producao = 10;
+    insert into olven_pcp.tabela_pcp_encerramento (id_tabela_pcp_encerramento, id_tabela_pcp, data_encerramento,
+      tipo_encerramento) values (62, 501, '2026-05-10', 'F');
+    update olven_pcp.item_tabela_pcp_insumo set id_tabela_pcp_encerramento = 62;
+)";
+const char* const kFinalizados = R"(
+    update olven_pcp.tabela_pcp set data_finalizacao_consumo = '2026-05-11', usuario_finalizacao_consumo = 'PLAN'
+     where id_tabela_pcp = 501;
+    update olven_pcp.tabela_pcp_encerramento set data_finalizacao_consumo = '2026-05-11', usuario_finalizacao_consumo = 'PLAN'
+     where id_tabela_pcp_encerramento = 62;
+)";
+
+// Finalizing and reopening a final closing: a failure at any of their statements (the checks'
+// reads, the transaction's updates of the order and of its closing record, the commit) says so,
+// leaves the order, the record and the inputs as they were and keeps the button's state.
+TEST_F(ConsumoInsumosTest, FinalizeAndReopenFailingAtEachStatementWriteNothing)
+{
+    db().execScript(QString::fromUtf8(kEncerramentoFinal));
+    const QStringList tabelas = {QStringLiteral("olven_pcp.tabela_pcp"), QStringLiteral("olven_pcp.tabela_pcp_encerramento"),
+                                 QStringLiteral("olven_pcp.item_tabela_pcp_insumo")};
+    abre(501, 62, [&](TF_ConsumoInsumosOrdemProducaoDetalhe& d) {
+        dlg.setFallback([](const test::ShownMessage&) { return int(ui::mrOk); });
+        for (const bool reabre : {false, true}) {
+            SCOPED_TRACE(reabre ? "reopen" : "finalize");
+            const QStringList antes = test::snapshot(db(), tabelas);
+            const QString botao = d.b_finalizar->text();
+            ASSERT_EQ(botao, reabre ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+            const test::FaultWalk walk = test::forEachFailingStatement(
+                *shared_, dlg, [&] { d.b_finalizar->click(); },
+                [&](const test::FailedRun& run) {
+                    EXPECT_EQ(test::changes(antes, test::snapshot(db(), tabelas)).join(u'\n').toStdString(), "") << run;
+                    EXPECT_EQ(d.b_finalizar->text(), botao) << run;
+                });
+            // At least the transaction: its start, both updates and the commit.
+            EXPECT_GE(walk.interrupted, 4);
+            EXPECT_NE(d.b_finalizar->text(), botao);
+            const QString esperado = reabre ? QStringLiteral("/") : hojeDe();
+            EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp"), 501), esperado);
+            EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp_encerramento"), 62), esperado);
+        }
+        dlg.setFallback({});
+    });
+}
+
+// Another session finalized the closing record after the detail read it: the order's update,
+// already made in the finalizing transaction, is undone with the warning.
+TEST_F(ConsumoInsumosTest, FinalizeOverARecordFinalizedMeanwhileWritesNothing)
+{
+    db().execScript(QString::fromUtf8(kEncerramentoFinal));
+    abre(501, 62, [&](TF_ConsumoInsumosOrdemProducaoDetalhe& d) {
+        db().exec(QStringLiteral("update olven_pcp.tabela_pcp_encerramento set data_finalizacao_consumo = '2026-01-01',"
+                                 " usuario_finalizacao_consumo = 'OUTRO' where id_tabela_pcp_encerramento = 62"));
+        dlg.expectMessage(ui::MsgType::Warning,
+                          QStringLiteral("Atenção! A Ordem de Produção >> 501 << foi alterada por outro usuário. Nada foi "
+                                         "gravado; feche a tela e abra-a novamente."));
+        d.b_finalizar->click();
+        EXPECT_EQ(d.b_finalizar->text(), QStringLiteral("&Fechar"));
+        EXPECT_FALSE(shared_->inTransaction());
+    });
+    EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp"), 501), QStringLiteral("/"));
+    EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp_encerramento"), 62), QStringLiteral("2026-01-01 00:00:00/OUTRO"));
+}
+
+// Another session closes the closing record while the reopen runs: the reopen's update of the
+// record waits for that session, then finds the record closed; the order's reopening, already
+// made in the same transaction, is undone.
+TEST_F(ConsumoInsumosTest, ReopenOverARecordClosedMeanwhileWritesNothing)
+{
+    db().execScript(QString::fromUtf8(kEncerramentoFinal) + QString::fromUtf8(kFinalizados));
+    const int pid = shared_->scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    PGconn* outra = test::connectRaw(databaseName());
+    PGconn* olha = test::connectRaw(databaseName());
+    abre(501, 62, [&](TF_ConsumoInsumosOrdemProducaoDetalhe& d) {
+        ASSERT_EQ(d.b_finalizar->text(), QStringLiteral("&Reabrir"));
+        PQclear(PQexec(outra, "begin; update olven_pcp.tabela_pcp_encerramento set data_fechamento = '2026-05-12'"
+                              " where id_tabela_pcp_encerramento = 62"));
+        // Commits the closing once the reopen waits for the record's lock.
+        bool esperou = false;
+        std::thread fecha([&] {
+            for (int i = 0; i < 600 && !esperou; ++i) {
+                const QByteArray sql = "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and pid = "
+                                       + QByteArray::number(pid);
+                PGresult* r = PQexec(olha, sql.constData());
+                esperou = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) == "1";
+                PQclear(r);
+                if (!esperou) QThread::msleep(50);
+            }
+            PQclear(PQexec(outra, "commit"));
+        });
+        dlg.expectMessage(ui::MsgType::Warning,
+                          QStringLiteral("Atenção! A Ordem de Produção >> 501 << foi alterada por outro usuário. Nada foi "
+                                         "gravado; feche a tela e abra-a novamente."));
+        d.b_finalizar->click();
+        fecha.join();
+        EXPECT_TRUE(esperou) << "the reopen did not wait for the other session";
+        EXPECT_EQ(d.b_finalizar->text(), QStringLiteral("&Reabrir"));
+        EXPECT_FALSE(shared_->inTransaction());
+    });
+    PQfinish(outra);
+    PQfinish(olha);
+    EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp"), 501), QStringLiteral("2026-05-11 00:00:00/PLAN"));
+    EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp_encerramento"), 62), QStringLiteral("2026-05-11 00:00:00/PLAN"));
+}
+
 // The requested order is not among the search's rows (its line controls no inputs): nothing
 // opens, and no other order found by the search is finalized.
 TEST_F(ConsumoInsumosTest, AnOrderOutsideTheSearchOpensNothing)
@@ -328,6 +439,46 @@ TEST_F(ConsumoInsumosTest, StoreAndCostObjectEntries)
         EXPECT_EQ(db().scalar(QStringLiteral("select concat(codigo_objeto_custo, '/', codigo_objeto_custo_anterior) from olven_pcp.item_tabela_pcp_insumo where id_item_tabela_pcp_insumo = 5012")).toString(),
                   QStringLiteral("/")) << "an unknown cost object clears it";
     });
+}
+
+// Without a closing record an input shows when its product was produced: lots of it, or an item
+// of a product typed by hand; in joint production any lot or typed item shows every input.
+TEST_F(ConsumoInsumosTest, InputsOfProductsProducedOnly)
+{
+    db().execScript(QStringLiteral(
+        "insert into olven_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, codigo_unidade_medida,"
+        " movimentacao_producao) values (2, '2', 'ALCATRA', 1, 'KG', 'A'), (3, '3', 'MIOLO', 1, 'KG', 'M');"
+        "insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto) values (9001, 501, 3);"
+        "insert into olven_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto,"
+        " codigo_material, consumo_teorico, consumo_real, codigo_almoxarifado) values"
+        " (5013, 501, 2, 3, 1, 1, 5), (5014, 501, 3, 4, 1, 1, 5);"));
+    const struct {
+        const char* nome;
+        const char* preparo;
+        const char* insumos;
+    } casos[] = {
+        {"lots of product 1, product 3 typed", "", "5011 5012 5014"},
+        {"product 3 weighed", "update olven_ven.produto set movimentacao_producao = 'A' where sequencial_produto = 3",
+         "5011 5012"},
+        {"joint production", "update olven_pcp.tabela_pcp set producao_conjunta = 1 where id_tabela_pcp = 501",
+         "5011 5012 5013 5014"},
+        {"joint production, only a typed item",
+         "delete from olven_pcp.lote_entrada; update olven_ven.produto set movimentacao_producao = 'M' where sequencial_produto = 3",
+         "5011 5012 5013 5014"},
+        {"joint production, nothing produced",
+         "update olven_ven.produto set movimentacao_producao = 'A' where sequencial_produto = 3", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execScript(QString::fromUtf8(c.preparo));
+        abre(501, 0, [&](TF_ConsumoInsumosOrdemProducaoDetalhe& d) {
+            QStringList ids;
+            for (int r = 0; r < d.Q_Insumos->rowCount(); ++r)
+                ids << QString::number(d.Q_Insumos->valueAt(r, d.Q_Insumos->fieldIndex(QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"))).toInt());
+            ids.sort();
+            EXPECT_EQ(ids.join(u' ').toStdString(), c.insumos);
+        });
+    }
 }
 
 // Joint production: one list of all inputs, no product groups.
