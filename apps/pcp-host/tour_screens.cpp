@@ -5,7 +5,10 @@
 
 #include "data/TF_Erro.h"
 #include "data/app_error.h"
+#include "data/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "dialogs/TF_ConsumoInsumosOrdemProducao.h"
 #include "dialogs/TF_ControleProducaoMotivo.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
@@ -17,6 +20,8 @@
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/TF_PesquisaMultiplaSelecao5.h"
+#include "platform/db/database.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_controls.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
@@ -108,6 +113,13 @@ const std::vector<Screen>& screens()
         {"editor-beneficiamento", "Order editor, external processing", editorTabs(QStringLiteral("l.tipo_processo = 'B'"))},
         {"editor-encerrada", "Order editor, closed order", editorTabs(QStringLiteral("t.data_fechamento IS NOT NULL"))},
 
+        {"editor-nova", "Order editor, a new order",
+         [](Tour& t) {
+             t.ordem(t.ordemDemo(both(deboning, open)));
+             t.modal([&](QDialog& d) { t.shot(d); });
+             t.lista().B_NovoClick();
+         }},
+
         // The order editor's dialogs.
         {"item", "Item editor",
          editorDialog<TF_ProgramacaoOrdemProducaoDetalheItem>(
@@ -129,11 +141,40 @@ const std::vector<Screen>& screens()
              Tour::click(*e.TabItensProduzir->btnAlterarTara);
          })},
 
+        {"pesquisa", "Search (products, from the item editor)",
+         [](Tour& t) {
+             t.editor(t.ordemDemo(both(deboning, editable)), [&](TF_ProgramacaoOrdemProducaoDetalhe& e) {
+                 t.modal([&](QDialog& item) {
+                     t.modal([&](QDialog& d) { t.shot(d); });
+                     auto* editorItem = qobject_cast<TF_ProgramacaoOrdemProducaoDetalheItem*>(&item);
+                     if (!editorItem) throw std::runtime_error("the item editor did not open");
+                     Tour::click(*editorItem->b_produto);
+                 });
+                 Tour::click(*e.TabItensProduzir->b_addItem);
+             });
+         }},
+        {"encerramentos", "Closings of an order",
+         [](Tour& t) {
+             t.editor(t.ordemDemo(both(QStringLiteral("l.permite_fechar_op_elaboracao = 1"), open)),
+                      [&](TF_ProgramacaoOrdemProducaoDetalhe& e) {
+                          TF_ProgramacaoOrdemProducaoDetalheEncerrar d(e);
+                          t.shot(d);
+                      });
+         }},
+
         // The list's dialogs.
         {"copiar", "Copy orders", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.b_copiarClick(); })},
         {"ordem-mae", "Mother order", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.btnOPMaeClick(); })},
         {"consumo-insumos", "Consumption of inputs", listDialog(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL")),
                                                                      [](TF_ProgramacaoOrdemProducao& l) { l.B_InsumosClick(); })},
+        {"consumo-pesquisa", "Consumption of inputs, search",
+         [](Tour& t) {
+             t.ordem(t.ordemDemo(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL"))));
+             TF_ConsumoInsumosOrdemProducao c(&t.lista());
+             c.carregaLinhas(0);
+             c.B_ExecutarClick();
+             t.shot(c);
+         }},
         {"impressao", "Order printout", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.B_PrintClick(); })},
         {"filtro", "Filter", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.B_FiltroClick(); })},
 
@@ -152,6 +193,41 @@ const std::vector<Screen>& screens()
         {"permissao-liberacao", "Release permission (login)",
          [](Tour& t) {
              TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao d(&t.lista());
+             t.shot(d);
+         }},
+        {"sem-estoque", "Inputs without stock",
+         [](Tour& t) {
+             // The rows a refused closing leaves, made in a transaction of their own that is rolled back.
+             db::Database& d = t.db();
+             d.startTransaction();
+             try {
+                 d.exec(QStringLiteral(
+                     "INSERT INTO olven_pcp.temp_item_consumo_sem_estoque (codigo_material, descricao, codigo_almoxarifado, "
+                     "codigo_unidade_medida, qtde, qtde_estoque) "
+                     "SELECT m.codigo_material, m.nome, s.codigo_almoxarifado, m.codigo_unidade_medida, s.quantidade + 25, "
+                     "s.quantidade FROM olven_mat.saldo_estoque s JOIN olven_mat.material m ON m.codigo_material = s.codigo_material "
+                     "WHERE s.codigo_empresa = pkg_olven.get_empresa() ORDER BY s.quantidade, m.codigo_material LIMIT 3"));
+                 TF_ProgramacaoOrdemProducaoInsumosSemEstoque dialog(&t.lista());
+                 dialog.VerificaInsumosSemEstoque();
+                 t.modal([&](QDialog& shown) { t.shot(shown); });
+                 dialog.showModal();
+             } catch (...) {
+                 d.rollback();
+                 throw;
+             }
+             d.rollback();
+         }},
+        {"lotes-abate", "Multiple selection (slaughter lots)",
+         [](Tour& t) {
+             TF_PesquisaMultiplaSelecao5 p(&t.lista());
+             t.modal([&](QDialog& d) { t.shot(d); });
+             p.Open(QStringLiteral("SELECT L.ID_LOTE_ABATE \"Código\", L.NUMERO_LOTE \"Número Lote\", L.SEQUENCIA \"Sequência\" "
+                                   "FROM OLVEN_PEC.LOTE_ABATE L ORDER BY 1"),
+                    1);
+         }},
+        {"inconsistencias", "Accounting inconsistencies",
+         [](Tour& t) {
+             TF_ProcessarContabilizacaoInconsistencia d(&t.lista());
              t.shot(d);
          }},
         {"erro", "Error screen",
