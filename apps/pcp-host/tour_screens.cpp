@@ -22,10 +22,12 @@
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "framework/TF_PesquisaMultiplaSelecao5.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/data_controls.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QTabWidget>
 
@@ -100,8 +102,8 @@ const std::vector<Screen>& screens()
 {
     static const std::vector<Screen> table{
         // The scheduling list.
-        {"lista", "Scheduling list", listTabs(deboning)},
-        {"lista-industrializados", "Scheduling list, industrialized line", listTabs(QStringLiteral("l.tipo_processo = 'I'"))},
+        {"lista", "Scheduling list", listTabs(both(deboning, open))},
+        {"lista-industrializados", "Scheduling list, industrialized line", listTabs(both(QStringLiteral("l.tipo_processo = 'I'"), open))},
 
         // The order editor, one order of each kind of line, every tab.
         {"editor-desossa", "Order editor, deboning", editorTabs(both(deboning, open))},
@@ -171,8 +173,11 @@ const std::vector<Screen>& screens()
          [](Tour& t) {
              t.ordem(t.ordemDemo(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL"))));
              TF_ConsumoInsumosOrdemProducao c(&t.lista());
-             c.carregaLinhas(0);
-             c.B_ExecutarClick();
+             const QDate dia = t.lista().MainTable->fieldByName(QStringLiteral("DATA_PROGRAMACAO")).value().toDateTime().date();
+             c.carregaLinhas(t.lista().MainTable->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat());
+             c.edtPeriodoIni->setValue(dia.addDays(-7));
+             c.edtPeriodoFin->setValue(dia);
+             c.cbxPendente->setChecked(true);
              t.shot(c);
          }},
         {"impressao", "Order printout", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.B_PrintClick(); })},
@@ -204,9 +209,9 @@ const std::vector<Screen>& screens()
                  d.exec(QStringLiteral(
                      "INSERT INTO olven_pcp.temp_item_consumo_sem_estoque (codigo_material, descricao, codigo_almoxarifado, "
                      "codigo_unidade_medida, qtde, qtde_estoque) "
-                     "SELECT m.codigo_material, m.nome, s.codigo_almoxarifado, m.codigo_unidade_medida, s.quantidade + 25, "
+                     "SELECT m.codigo_material, m.nome, s.codigo_almoxarifado, m.codigo_unidade_medida, round(s.quantidade * 1.4 + 20), "
                      "s.quantidade FROM olven_mat.saldo_estoque s JOIN olven_mat.material m ON m.codigo_material = s.codigo_material "
-                     "WHERE s.codigo_empresa = pkg_olven.get_empresa() ORDER BY s.quantidade, m.codigo_material LIMIT 3"));
+                     "WHERE s.codigo_empresa = pkg_olven.get_empresa() AND s.quantidade > 0 ORDER BY m.codigo_material LIMIT 3"));
                  TF_ProgramacaoOrdemProducaoInsumosSemEstoque dialog(&t.lista());
                  dialog.VerificaInsumosSemEstoque();
                  t.modal([&](QDialog& shown) { t.shot(shown); });
