@@ -1,6 +1,7 @@
-// pcp-host --tour on the demo plant, as the demo planner: every screen of the tour's table is
+// pcp-host --tour on the demo plant, as a planner of it: every screen of the tour's table is
 // pictured, no picture is blank, and the index shows each of them. One language (English) keeps
 // the run short; the three differ only in their texts.
+#include "db/application_user.h"
 #include "support/test_database.h"
 #include "tour.h"
 
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace pcp;
@@ -31,22 +31,34 @@ TEST_F(ScreenTour, PicturesEveryScreenOnTheDemoPlant)
 {
     const test::ProgramRun seeded = test::runPcpDb(databaseName(), {QStringLiteral("seed-demo")});
     ASSERT_EQ(seeded.code, 0) << seeded.err.toStdString();
-    // The demo planner logs in with a password of this run.
-    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db().exec(db().scalar(QStringLiteral("SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', 'PLANEJADOR', :p::text)"),
-                          {{QStringLiteral("p"), password}})
-                  .toString());
+    // A planner of this run, working as the demo planner does (role names are the cluster's, so
+    // the demo's own planner is left as it is).
+    test::ApplicationUser planner(db(), QStringLiteral("TOUR"));
+    const db::Params who{{QStringLiteral("u"), planner.name()}};
+    for (const char* sql : {
+             "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa)"
+             " SELECT :u, codigo_empresa FROM olven.empresa_usuario WHERE usuario = 'PLANEJADOR'",
+             "INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao)"
+             " SELECT :u, id_linha_producao FROM olven_pcp.usuario_linha_producao WHERE usuario = 'PLANEJADOR'",
+             "INSERT INTO olven_pcp.parametro_usuario_liberacao (usuario, tipo_permissao)"
+             " SELECT :u, tipo_permissao FROM olven_pcp.parametro_usuario_liberacao WHERE usuario = 'PLANEJADOR'",
+             "INSERT INTO olven_pcp.parametro_lote_usuario (id_parametro_lote, usuario)"
+             " SELECT id_parametro_lote, :u FROM olven_pcp.parametro_lote_usuario WHERE usuario = 'PLANEJADOR'",
+             "INSERT INTO olven_rh.funcionario (id_funcionario, nome, username, encerrar_ordem_producao)"
+             " SELECT (SELECT max(id_funcionario) + 1 FROM olven_rh.funcionario), nome, :u, encerrar_ordem_producao"
+             " FROM olven_rh.funcionario WHERE username = 'PLANEJADOR'"})
+        db().exec(QString::fromLatin1(sql), who);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const test::ServerInfo& s = test::server();
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), password);
+    env.insert(QStringLiteral("PGPASSWORD"), planner.password());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
     host.start(QStringLiteral(PCP_BINARY_DIR "/pcp-host"),
-               {QStringLiteral("--db"), QStringLiteral("host=%1 port=%2 user=PLANEJADOR dbname=%3").arg(s.host, s.port, databaseName()),
+               {QStringLiteral("--db"), QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host, s.port, planner.name(), databaseName()),
                 QStringLiteral("--language"), QStringLiteral("3"), QStringLiteral("--tour"), dir.path()});
     ASSERT_TRUE(host.waitForFinished(600000));
     const QString out = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
