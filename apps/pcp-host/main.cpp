@@ -3,11 +3,19 @@
 // calls its entry points in the order the module requires.
 //
 //   pcp-host [--db CONNINFO] [--language 1|2|3] [--company N] [--modal] [--screenshot FILE]
+//   pcp-host [--db CONNINFO] [--language 1|2|3] [--company N] --tour DIR
+//
+// --tour pictures every screen of the module on the database's demo plant into DIR (one PNG per
+// screen and language, all three languages unless --language names one, and DIR/index.html);
+// it runs the module linked into pcp-host itself (see tour.h) and ends non-zero when a screen
+// could not be pictured.
 //
 // Without --db the libpq environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD or a
 // password file) says where to connect.
 
+#include "host/entry_points.h"
 #include "host_session.h"
+#include "tour.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,6 +75,37 @@ Module loadModule()
     return m;
 }
 
+// The tour runs the module linked in, so that it can reach every screen, not only the entry
+// points' one; the session is handed over the same way.
+int tour(PGconn* conn, int company, const QString& dir, const QList<int>& languages)
+{
+    if (!pcphost::handOver(conn, &pcp::host::DBSync, languages.value(0, 1), company)) {
+        pcp::host::LibExit();
+        fail(QStringLiteral("the module did not take over the database session"));
+    }
+    int failed = 0;
+    int pictures = 0;
+    try {
+        for (const pcp::tour::Outcome& o : pcp::tour::run(dir, languages)) {
+            if (!o.file.isEmpty()) {
+                ++pictures;
+                continue;
+            }
+            ++failed;
+            std::fprintf(stderr, "pcp-host: %s (%s): %s\n", qPrintable(o.shot), qPrintable(pcp::tour::languageCode(o.language)),
+                         qPrintable(o.reason));
+        }
+    } catch (...) {
+        const QString why = exceptionText(std::current_exception());
+        pcp::host::LibExit();
+        fail(why);
+    }
+    pcp::host::LibExit();
+    std::printf("%d pictures in %s (index.html)%s\n", pictures, qPrintable(dir),
+                failed ? qPrintable(QStringLiteral(", %1 screens not pictured").arg(failed)) : "");
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,7 +123,10 @@ int main(int argc, char** argv)
     QCommandLineOption modalOpt(QStringLiteral("modal"), QStringLiteral("open the screen modally"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("render the screen to a PNG and exit"),
                                QStringLiteral("file"));
-    parser.addOptions({dbOpt, langOpt, companyOpt, modalOpt, shotOpt});
+    QCommandLineOption tourOpt(QStringLiteral("tour"),
+                               QStringLiteral("picture every screen of the module into a folder and exit"),
+                               QStringLiteral("dir"));
+    parser.addOptions({dbOpt, langOpt, companyOpt, modalOpt, shotOpt, tourOpt});
     parser.process(app);
 
     // libpq expands the --db connection string itself; the password comes from the environment
@@ -101,6 +143,14 @@ int main(int argc, char** argv)
         pcphost::prepareSession(conn, company);
     } catch (const pcphost::HostError& e) {
         fail(QString::fromUtf8(e.what()));
+    }
+
+    if (parser.isSet(tourOpt)) {
+        QList<int> languages{1, 2, 3};
+        if (parser.isSet(langOpt)) languages = {language};
+        const int rc = tour(conn, company, parser.value(tourOpt), languages);
+        PQfinish(conn);
+        return rc;
     }
 
     Module module = loadModule();

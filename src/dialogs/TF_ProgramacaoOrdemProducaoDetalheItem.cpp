@@ -773,6 +773,18 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::traduz()
                                    {"&Ficha Técnica", "&Ficha Técnica", "&Technical Sheet"}};
     QWidget* const paginas[] = {tabDetalhes, tabParametros, tabEtiquetas, tabFichaTecnica};
     for (int i = 0; i < 4; ++i) tr.caption(paginas[i], {abas[i][0], abas[i][1], abas[i][2]});
+    tr.items(AdrockDBRadioGroup2, {{QStringLiteral("Unidade"), QStringLiteral("Quilos")},
+                                   {QStringLiteral("Unidad"), QStringLiteral("Kilos")},
+                                   {QStringLiteral("Unit"), QStringLiteral("Kilos")}});
+    tr.items(DBRadioSituacao, {{QStringLiteral("Ativa"), QStringLiteral("Concluída"), QStringLiteral("Pausa")},
+                               {QStringLiteral("Activa"), QStringLiteral("Concluida"), QStringLiteral("Pausa")},
+                               {QStringLiteral("Active"), QStringLiteral("Concluded"), QStringLiteral("Paused")}});
+    tr.items(AdrockDBRadioGroup3, {{QStringLiteral("Macho"), QStringLiteral("Fêmea")},
+                                   {QStringLiteral("Macho"), QStringLiteral("Hembra")},
+                                   {QStringLiteral("Male"), QStringLiteral("Female")}});
+    tr.items(cxDBRdUnidadePallet, {{QStringLiteral("Caixas Produzidas"), QStringLiteral("Quilos Produzidos")},
+                                   {QStringLiteral("Cajas Producidas"), QStringLiteral("Kilos Producidos")},
+                                   {QStringLiteral("Boxes Produced"), QStringLiteral("Kilos Produced")}});
     tr.string(QStringLiteral("OrigemLinha"),
               {"Operação não permitida! \rA linha informada no cadastro do produto não é de origem Miúdos, Tendal, "
                "Embutidos e Industrializados.",

@@ -93,7 +93,7 @@ QLabel* rotulo(QWidget* parent, const QString& name, int x, int y)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setGeometry(x, y, 110, 18);
+    l->setGeometry(x, y, 136, 18);
     return l;
 }
 
@@ -149,21 +149,21 @@ void TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::criaControles()
     db::DataSource* ds = DS_MateriaPrimaManual;
     QWidget* c = clientArea();
     lblOrdemProducao = rotulo(c, QStringLiteral("lblOrdemProducao"), 8, 12);
-    txtOrdemProducao = texto(c, QStringLiteral("txtOrdemProducao"), ds, QStringLiteral("ID_TABELA_PCP"), 124, 12, 120);
+    txtOrdemProducao = texto(c, QStringLiteral("txtOrdemProducao"), ds, QStringLiteral("ID_TABELA_PCP"), 148, 12, 120);
     lblLote = rotulo(c, QStringLiteral("lblLote"), 8, 40);
-    edtLote = edicao(c, QStringLiteral("edtLote"), ds, QStringLiteral("NUMERO_LOTE"), 124, 36, 90);
-    btnLote = pesquisa(c, QStringLiteral("btnLote"), 216, 36);
-    txtLote = texto(c, QStringLiteral("txtLote"), ds, QStringLiteral("DESCRICAO_LOTE"), 246, 40, 300);
+    edtLote = edicao(c, QStringLiteral("edtLote"), ds, QStringLiteral("NUMERO_LOTE"), 148, 36, 90);
+    btnLote = pesquisa(c, QStringLiteral("btnLote"), 240, 36);
+    txtLote = texto(c, QStringLiteral("txtLote"), ds, QStringLiteral("DESCRICAO_LOTE"), 270, 40, 280);
     lblProduto = rotulo(c, QStringLiteral("lblProduto"), 8, 68);
-    edtProduto = edicao(c, QStringLiteral("edtProduto"), ds, QStringLiteral("CODIGO_PRODUTO"), 124, 64, 90);
-    btnProduto = pesquisa(c, QStringLiteral("btnProduto"), 216, 64);
-    txtProduto = texto(c, QStringLiteral("txtProduto"), ds, QStringLiteral("DESCRICAO_PRODUTO"), 246, 68, 300);
+    edtProduto = edicao(c, QStringLiteral("edtProduto"), ds, QStringLiteral("CODIGO_PRODUTO"), 148, 64, 90);
+    btnProduto = pesquisa(c, QStringLiteral("btnProduto"), 240, 64);
+    txtProduto = texto(c, QStringLiteral("txtProduto"), ds, QStringLiteral("DESCRICAO_PRODUTO"), 270, 68, 280);
     lblNumero = rotulo(c, QStringLiteral("lblNumero"), 8, 96);
-    edtNumero = edicao(c, QStringLiteral("edtNumero"), ds, QStringLiteral("NUMERO"), 124, 92, 90);
+    edtNumero = edicao(c, QStringLiteral("edtNumero"), ds, QStringLiteral("NUMERO"), 148, 92, 90);
     edtNumero->setReadOnly(true);
     edtNumero->setFocusPolicy(Qt::NoFocus);
     lblPeso = rotulo(c, QStringLiteral("lblPeso"), 8, 124);
-    edtPeso = edicao(c, QStringLiteral("edtPeso"), ds, QStringLiteral("PESO"), 124, 120, 90);
+    edtPeso = edicao(c, QStringLiteral("edtPeso"), ds, QStringLiteral("PESO"), 148, 120, 90);
     setTabOrder(edtLote, edtProduto);
     setTabOrder(edtProduto, edtPeso);
 

@@ -57,7 +57,10 @@ TF_ProgramacaoOrdemProducaoInsumosSemEstoque::TF_ProgramacaoOrdemProducaoInsumos
     cxGridInsumos->setReadOnly(true);
     for (const Coluna& c : kColunas) cxGridInsumos->model()->addColumn(QString::fromLatin1(c.campo), c.titulo.pt);
     cxGridInsumos->header()->setDefaultAlignment(Qt::AlignCenter);
+    // the material's name takes the room the figures leave
     cxGridInsumos->header()->setSectionResizeMode(QHeaderView::Stretch);
+    cxGridInsumos->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    cxGridInsumos->header()->resizeSection(1, 300);
     layout->addWidget(cxGridInsumos, 1);
 
     Panel1 = new QWidget(ClientArea);

@@ -73,6 +73,8 @@ void TF_PesquisaGlobal5::build()
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    // the operators' width follows the language's longest one
+    ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);

@@ -336,7 +336,7 @@ void TAbaFechamento::criaControles()
         m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 80);
         m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 280);
         m->addColumn(QStringLiteral("UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
-        m->addColumn(QStringLiteral("DATA_PRODUCAO_ETIQUETA"), QStringLiteral("Data Etiqueta / Produção"), 130);
+        m->addColumn(QStringLiteral("DATA_PRODUCAO_ETIQUETA"), QStringLiteral("Data Etiqueta / Produção"), 180);
         m->addColumn(QStringLiteral("PROGRAMADO"), QStringLiteral("Programado"), 100);
         m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Produzido"), 100);
         m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("A Produzir"), 100);
@@ -357,9 +357,9 @@ void TAbaFechamento::criaControles()
         m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 80);
         m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 280);
         m->addColumn(QStringLiteral("UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
-        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Quantidade Produzida"), 130);
+        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Quantidade Produzida"), 150);
         m->addColumn(QStringLiteral("PECAS_PRODUZIDAS"), QStringLiteral("Peças Produzidas"), 110);
-        m->addColumn(QStringLiteral("ID_TURNO_PRODUCAO"), QString(), 160);
+        m->addColumn(QStringLiteral("ID_TURNO_PRODUCAO"), QStringLiteral("Turno"), 160);
         m->setColumnVisible(0, false);
         for (const char* f : {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_MEDIDA"})
             m->setColumnReadOnly(m->columnOfField(QString::fromLatin1(f)), true);
@@ -426,6 +426,7 @@ void TAbaFechamento::traduz()
         {cxTableViewFechamentoManual, "QUANTIDADE_PRODUZIDA",
          {"Quantidade Produzida", "Cantidad Producida", "Produced Quantity"}},
         {cxTableViewFechamentoManual, "PECAS_PRODUZIDAS", {"Peças Produzidas", "Piezas Producidas", "Produced Pieces"}},
+        {cxTableViewFechamentoManual, "ID_TURNO_PRODUCAO", {"Turno", "Turno", "Shift"}},
         {cxTableViewFechamentoManual, "DESCRICAO_PROCESSO", {"Processo", "Proceso", "Process"}},
         {cxGridMPConsumida, "PROCESSO", {"Processo", "Proceso", "Process"}},
         {cxGridMPConsumida, "CODIGO_PRODUTO", {"Produto", "Producto", "Product"}},

@@ -553,7 +553,7 @@ void TAbaItensProduzir::criaControles()
         int largura;
     } colunas[] = {{"PROCESSO", "Processo", 120},        {"CODIGO_PRODUTO", "Produto", 80},
                    {"NOME_PRODUTO", "Descrição", 199},    {"UNIDADE_MEDIDA", "Und", 36},
-                   {"ID_ORDEM_VENDA", "Ordem Venda", 84}, {"TOTAL_ALOCADO", "Programado", 84},
+                   {"ID_ORDEM_VENDA", "Ordem Venda", 92}, {"TOTAL_ALOCADO", "Programado", 84},
                    {"SALDO_CONTRATO", "A Programar", 84}, {"QUANTIDADE_PRODUZIR", "Quantidade", 84},
                    {"SIF", "SIF", 44},                    {"TURNO1", "1o.", 30},
                    {"TURNO2", "2o.", 30},                 {"TURNO3", "3o.", 30},

@@ -388,10 +388,10 @@ void TAbaMateriaPrima::criaControles()
         const char* campo;
         const char* titulo;
         int largura;
-    } colunas[] = {{"DESCRICAO_PROCESSO", "Processo", 120},     {"CODIGO_PRODUTO", "Código", 70},
-                   {"DESCRICAO_PRODUTO", "Descrição Produto", 190}, {"QUANTIDADE", "Quantidade", 80},
-                   {"CODIGO_UNIDADE_MEDIDA", "Und.", 40},       {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem", 60},
-                   {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura", 60}, {"DESCRICAO_LOTE", "Descrição Lote", 150},
+    } colunas[] = {{"DESCRICAO_PROCESSO", "Processo", 120},     {"CODIGO_PRODUTO", "Código", 85},
+                   {"DESCRICAO_PRODUTO", "Descrição Produto", 240}, {"QUANTIDADE", "Quantidade", 80},
+                   {"CODIGO_UNIDADE_MEDIDA", "Und.", 40},       {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem", 105},
+                   {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura", 100}, {"DESCRICAO_LOTE", "Descrição Lote", 150},
                    {"DESCRICAO_PROCEDENCIA", "Procedência", 120}, {"DATA_ABATE", "Data Abate", 80},
                    {"PLACA", "Placa", 70},                      {"OBSERVACAO_REDUZIDA", "Observação", 150},
                    {"ID_RECEPCAO_PRODUTO", "Código Recepção", 70}, {"NOME_FORNECEDOR", "Fornecedor", 150},
@@ -429,7 +429,7 @@ void TAbaMateriaPrima::criaControles()
         int largura;
     } colunasManual[] = {{"DESCRICAO_PROCESSO", "Processo", 120}, {"ID_TABELA_PCP", "OP", 60},
                          {"NUMERO_LOTE", "Lote", 60},              {"CODIGO_PRODUTO", "Produto", 70},
-                         {"DESCRICAO_PRODUTO", "Descrição", 200},  {"NUMERO", "Número", 60},
+                         {"DESCRICAO_PRODUTO", "Descrição", 250},  {"NUMERO", "Número", 60},
                          {"PESO", "Peso", 80}};
     for (const auto& col : colunasManual)
         mm->addColumn(QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), col.largura);

@@ -535,10 +535,10 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
                             QStringLiteral("DATA_ENCERRAMENTO"));
     dbtEncerramento->setGeometry(310, 22, 140, 18);
     dbtFechamento = bound(new DBText(Panel1), QStringLiteral("dbtFechamento"), Ds_Status, QStringLiteral("DATA_FECHAMENTO"));
-    dbtFechamento->setGeometry(460, 22, 120, 18);
+    dbtFechamento->setGeometry(460, 22, 130, 18);
     dbtUserFechamento = bound(new DBText(Panel1), QStringLiteral("dbtUserFechamento"), Ds_Status,
                               QStringLiteral("USUARIO_FECHAMENTO"));
-    dbtUserFechamento->setGeometry(584, 22, 150, 18);
+    dbtUserFechamento->setGeometry(594, 22, 150, 18);
 
     Q_TipoRetorno = query(QStringLiteral("Q_TipoRetorno"),
                           QStringLiteral("SELECT 'A' CODIGO, 'Aplicado' DESCRICAO UNION ALL SELECT 'I', 'Não Aplicado'"));
@@ -567,13 +567,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaDadosAuxiliares()
     m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 50);
     m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
     m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
-    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 90);
+    m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("Ordem Compra"), 110);
     m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
     m->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 85);
-    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 100);
+    m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 130);
     m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Cabeças"), 65);
     m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
-    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
+    m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 85);
     m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 120);
     cxGridEscalaAbate->addFooterSummary(7, ui::GridView::Summary::Sum, QStringLiteral(",0"));
     cxGridEscalaAbate->setFooterVisible(true);
@@ -639,6 +639,26 @@ void TF_ProgramacaoOrdemProducaoDetalhe::traduz()
                 "Slaughter Lot Required on Produced Labels"});
     tr.caption(TabMixCorte, {"Mix Corte ", "Mix Corte ", "Cut Mix "});
     tr.caption(TabEscalaAbate, {"Esc&ala Abate", "Esc&ala Faena", "Sl&aughter Schedule"});
+    static const struct {
+        const char* campo;
+        const char* textos[3];
+    } escala[] = {{"SEQUENCIA", {"Seq.", "Sec.", "Seq."}},
+                  {"NUMERO_LOTE", {"Lote", "Lote", "Lot"}},
+                  {"CURRAIS", {"Curral", "Corral", "Pen"}},
+                  {"ID_ORDEM_COMPRA_GADO", {"Ordem Compra", "Orden Compra", "Purchase Order"}},
+                  {"NOME_PECUARISTA", {"Pecuarista", "Ganadero", "Rancher"}},
+                  {"NOTA_ENTRADA", {"Nota Entrada", "Nota Entrada", "Entry Invoice"}},
+                  {"ESPECIE", {"Espécie", "Especie", "Species"}},
+                  {"CABECAS", {"Cabeças", "Cabezas", "Heads"}},
+                  {"RASTREADO", {"Rastreado", "Rastreado", "Traced"}},
+                  {"DESTINO", {"Destino", "Destino", "Destination"}},
+                  {"PREVISAO_INICIO", {"Previsão Início", "Previsión Inicio", "Expected Start"}}};
+    for (const auto& c : escala) {
+        db::QueryModel* m = cxGridEscalaAbate->model();
+        const QString campo = QString::fromLatin1(c.campo);
+        tr.custom({c.textos[0], c.textos[1], c.textos[2]},
+                  [m, campo](const QString& s) { m->setColumnCaption(m->columnOfField(campo), s); }, cxGridEscalaAbate);
+    }
     tr.caption(tbInsumos, {"&Outros Insumos", "&Otros Insumos", "&Other Inputs"});
     tr.caption(tbOutrosInsumosConjunto, {"Outros Insumos (Prod. Conjunta)", "Otros Insumos (Prod. Conjunta)",
                                          "Other Inputs (Joint Prod.)"});

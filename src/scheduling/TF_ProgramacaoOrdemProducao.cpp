@@ -611,7 +611,8 @@ void TF_ProgramacaoOrdemProducao::buildControls()
     {
         ui::GridView* g = cxGrid2DBBandedTableView1;
         db::QueryModel* m = g->model();
-        const int sel = m->addColumn(QStringLiteral("SELECIONADO"), QString(), 28);
+        // the tick column has no title (an empty caption would show the field's name)
+        const int sel = m->addColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 28);
         m->setCheckBox(sel);
         const int mae = m->addColumn(QStringLiteral("ID_TABELA_PCP_MAE"), S("OP Mãe"), 70);
         m->setColumnVisible(mae, false);
