@@ -55,7 +55,7 @@ const std::vector<Screen>& screens();
 // One picture (or the reason there is none) of one screen in one language.
 struct Outcome {
     QString screen;  // the table's id
-    QString shot;    // the picture's id: the screen's, or the screen's with a part ("editor-d-itens")
+    QString shot;    // the picture's id: the screen's, or the screen's with a part ("editor-desossa-tabitensproduzir")
     QString title;
     int language = 1;
     QString file;    // relative to the tour's folder; empty when the screen did not come up

@@ -255,18 +255,18 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaCabecalho()
 
     pnlRecepcaoProdutos = new QWidget(Panel1);
     pnlRecepcaoProdutos->setObjectName(QStringLiteral("pnlRecepcaoProdutos"));
-    pnlRecepcaoProdutos->setGeometry(222, 106, 340, 26);
+    pnlRecepcaoProdutos->setGeometry(222, 106, 356, 26);
     lblRecepcaoProduto = rotulo(pnlRecepcaoProdutos, QStringLiteral("lblRecepcaoProduto"), 0, 6);
     DBEditRecepcaoProdiuto = bound(new ui::DBEdit(pnlRecepcaoProdutos), QStringLiteral("DBEditRecepcaoProdiuto"), ds,
                                    QStringLiteral("ID_RECEPCAO_PRODUTO"));
-    DBEditRecepcaoProdiuto->setGeometry(118, 2, 60, 22);
+    DBEditRecepcaoProdiuto->setGeometry(126, 2, 60, 22);
     b_pesquisarecepcao = new ui::ToolButton(pnlRecepcaoProdutos);
     b_pesquisarecepcao->setObjectName(QStringLiteral("b_pesquisarecepcao"));
     b_pesquisarecepcao->setText(QStringLiteral("..."));
-    b_pesquisarecepcao->setGeometry(180, 2, 24, 22);
+    b_pesquisarecepcao->setGeometry(188, 2, 24, 22);
     DBTextRecepcaoProdutos = bound(new DBText(pnlRecepcaoProdutos), QStringLiteral("DBTextRecepcaoProdutos"), ds,
                                    QStringLiteral("NOME_FORNECEDOR"));
-    DBTextRecepcaoProdutos->setGeometry(208, 4, 132, 18);
+    DBTextRecepcaoProdutos->setGeometry(216, 4, 140, 18);
 
     lblPrioridade = rotulo(Panel1, QStringLiteral("lblPrioridade"), 8, 140);
     DBEdit5 = bound(new ui::DBEdit(Panel1), QStringLiteral("DBEdit5"), ds, QStringLiteral("PRIORIDADE"));
