@@ -7,6 +7,7 @@
 
 #include "installer.h"
 #include "webhook_command.h"
+#include "webhook_sink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,6 +33,10 @@ const char* const kUsage =
     "                                order would post; sends and logs nothing\n"
     "  webhook send ORDER --op I|D   post and log them as the scheduling screen does and print the\n"
     "                                log rows written\n"
+    "  webhook-sink --port N [--status S]\n"
+    "                                a stand-in integration service on 127.0.0.1:N (0: any free\n"
+    "                                port) answering S (200 to 599, default 200); prints each\n"
+    "                                request without its credentials; needs no database\n"
     "\n"
     "options:\n"
     "  --db CONNINFO                 libpq connection string (no password: use PGPASSWORD or a\n"
@@ -45,6 +50,8 @@ struct Command {
     int orders = 0;            // seed-bench
     QString seed;              // seed-bench
     QStringList webhookArgs;   // webhook: MODE ORDER --op OP
+    int port = -1;             // webhook-sink
+    int status = 200;          // webhook-sink
 };
 
 // Reads the command line; nullopt for --help or any word that does not fit a command.
@@ -56,8 +63,10 @@ std::optional<Command> parse(const QStringList& arguments, bool& help)
     const QCommandLineOption orders(QStringLiteral("orders"), QString(), QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("S"));
     const QCommandLineOption op(QStringLiteral("op"), QString(), QStringLiteral("I|D"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("N"));
+    const QCommandLineOption status(QStringLiteral("status"), QString(), QStringLiteral("S"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({db, orders, seed, op, helpOption});
+    parser.addOptions({db, orders, seed, op, port, status, helpOption});
     help = false;
     if (!parser.parse(arguments)) return std::nullopt;
     if (parser.isSet(helpOption)) {
@@ -72,7 +81,9 @@ std::optional<Command> parse(const QStringList& arguments, bool& help)
     c.name = words.first();
     const bool takesSeedOptions = c.name == QLatin1String("seed-bench");
     const bool takesOp = c.name == QLatin1String("webhook");
-    if ((!takesSeedOptions && (parser.isSet(orders) || parser.isSet(seed))) || (!takesOp && parser.isSet(op)))
+    const bool sink = c.name == QLatin1String("webhook-sink");
+    if ((!takesSeedOptions && (parser.isSet(orders) || parser.isSet(seed))) || (!takesOp && parser.isSet(op)) ||
+        (!sink && (parser.isSet(port) || parser.isSet(status))))
         return std::nullopt;
 
     if (c.name == QLatin1String("init") || c.name == QLatin1String("seed-demo")) {
@@ -91,6 +102,13 @@ std::optional<Command> parse(const QStringList& arguments, bool& help)
             words[2].trimmed().isEmpty() || (opValue != QLatin1String("I") && opValue != QLatin1String("D")))
             return std::nullopt;
         c.webhookArgs = {mode, words[2], QStringLiteral("--op"), opValue};
+    } else if (sink) {
+        bool portOk = false, statusOk = true;
+        c.port = parser.value(port).toInt(&portOk);
+        if (parser.isSet(status)) c.status = parser.value(status).toInt(&statusOk);
+        if (words.size() != 1 || parser.isSet(db) || !portOk || c.port < 0 || c.port > 65535 || !statusOk ||
+            c.status < 200 || c.status > 599)
+            return std::nullopt;
     } else {
         return std::nullopt;
     }
@@ -99,6 +117,7 @@ std::optional<Command> parse(const QStringList& arguments, bool& help)
 
 int run(const Command& c, QTextStream& out, QTextStream& err)
 {
+    if (c.name == QLatin1String("webhook-sink")) return dbadmin::runWebhookSink(c.port, c.status, out, err);
     if (c.name == QLatin1String("webhook")) return dbadmin::runWebhookCommand(c.conninfo, c.webhookArgs, out, err);
 
     db::Database database(QStringLiteral("pcp-db"));

@@ -34,7 +34,8 @@ void expectWholeUsage(const QString& text)
 {
     for (const char* piece : {"usage: pcp-db [--db CONNINFO] COMMAND", "  init ", "  seed-demo ",
                               "seed-bench --orders N [--seed S]", "webhook preview ORDER --op I|D",
-                              "webhook send ORDER --op I|D", "--db CONNINFO", "--help"})
+                              "webhook send ORDER --op I|D",
+                              "webhook-sink --port N [--status S]", "--db CONNINFO", "--help"})
         EXPECT_TRUE(text.contains(QLatin1String(piece))) << piece << " missing from:\n" << text.toStdString();
 }
 
@@ -70,6 +71,15 @@ TEST(PcpDbCommandLine, WrongCommandsPrintTheWholeUsageWithoutConnecting)
         {QStringLiteral("webhook"), QStringLiteral("peek"), QStringLiteral("100"), QStringLiteral("--op"), QStringLiteral("I")},
         {QStringLiteral("webhook"), QStringLiteral("send"), QStringLiteral("100"), QStringLiteral("--op"), QStringLiteral("X")},
         {QStringLiteral("webhook"), QStringLiteral("send"), QStringLiteral("--op"), QStringLiteral("I")},
+        {QStringLiteral("webhook-sink")},
+        {QStringLiteral("webhook-sink"), QStringLiteral("--port"), QStringLiteral("x")},
+        {QStringLiteral("webhook-sink"), QStringLiteral("--port"), QStringLiteral("65536")},
+        {QStringLiteral("webhook-sink"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--status"), QStringLiteral("199")},
+        {QStringLiteral("webhook-sink"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--status"), QStringLiteral("600")},
+        {QStringLiteral("webhook-sink"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("extra")},
+        {QStringLiteral("init"), QStringLiteral("--port"), QStringLiteral("5")},
+        {QStringLiteral("webhook"), QStringLiteral("preview"), QStringLiteral("100"), QStringLiteral("--op"), QStringLiteral("I"),
+         QStringLiteral("--status"), QStringLiteral("200")},
     };
     for (const QStringList& args : wrong) {
         const PcpDbRun r = pcpDb(args);
