@@ -72,6 +72,19 @@ inline bool execOk(PGconn* conn, const char* sql, const char* who)
     return ok;
 }
 
+// Makes the session's user a planner of the benchmark plant: a user of company 90, of every line
+// of it, and (with `encerra`) an employee allowed to end orders. False after printing the error.
+inline bool planejadorDaCarga(PGconn* conn, const char* who, bool encerra = false)
+{
+    return execOk(conn, "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 90) ON CONFLICT DO NOTHING", who)
+        && execOk(conn, "INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao) SELECT session_user, id_linha_producao"
+                        " FROM olven_pcp.linha_producao WHERE codigo_empresa = 90 ON CONFLICT DO NOTHING", who)
+        && (!encerra
+            || execOk(conn, "INSERT INTO olven_rh.funcionario (id_funcionario, nome, username, encerrar_ordem_producao)"
+                            " VALUES (990001, 'Carga', session_user, 1) ON CONFLICT (username) DO UPDATE SET encerrar_ordem_producao = 1",
+                      who));
+}
+
 // Reads every value of a result, as a screen reading all its fields would.
 inline void touchAll(const PGresult* r)
 {

@@ -11,7 +11,7 @@
 // statements run inside a rolled-back transaction as well.
 //
 // The database comes from the libpq environment and must hold the benchmark plant; without it the
-// benchmark says so and exits cleanly. The session's user is made a planner of the line. Before measuring, the plan of the exit's destination check
+// benchmark says so and exits cleanly. The session's user is made a planner of the plant. Before measuring, the plan of the exit's destination check
 // (`Q_VerificaOpDestino`) is printed for one of the orders, its items given a destination line
 // for the time of the plan; it must not read the orders or the items by a sequential scan.
 
@@ -320,16 +320,7 @@ int main(int argc, char** argv)
         PQfinish(g_raw);
         return 0;
     }
-    // The session's user works for the benchmark company and plans the line.
-    const std::string linha = std::to_string(kLinha);
-    if (!bench::execOk(g_raw, "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 90) ON CONFLICT DO NOTHING",
-                       "entrada_industrializados_bench")
-        || !bench::execOk(g_raw,
-                       ("INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao) SELECT session_user, " + linha +
-                        " WHERE NOT EXISTS (SELECT 1 FROM olven_pcp.usuario_linha_producao WHERE usuario = session_user"
-                        " AND id_linha_producao = " + linha + ")").c_str(),
-                       "entrada_industrializados_bench"))
-        return 1;
+    if (!bench::planejadorDaCarga(g_raw, "entrada_industrializados_bench")) return 1;
     const int rc = mede();
     PQfinish(g_raw);
     benchmark::Shutdown();
