@@ -13,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,19 @@ inline bool execOk(PGconn* conn, const char* sql, const char* who)
     return ok;
 }
 
+// Makes the session's user a planner of the benchmark plant: a user of company 90, of every line
+// of it, and (with `encerra`) an employee allowed to end orders. False after printing the error.
+inline bool planejadorDaCarga(PGconn* conn, const char* who, bool encerra = false)
+{
+    return execOk(conn, "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 90) ON CONFLICT DO NOTHING", who)
+        && execOk(conn, "INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao) SELECT session_user, id_linha_producao"
+                        " FROM olven_pcp.linha_producao WHERE codigo_empresa = 90 ON CONFLICT DO NOTHING", who)
+        && (!encerra
+            || execOk(conn, "INSERT INTO olven_rh.funcionario (id_funcionario, nome, username, encerrar_ordem_producao)"
+                            " VALUES (990001, 'Carga', session_user, 1) ON CONFLICT (username) DO UPDATE SET encerrar_ordem_producao = 1",
+                      who));
+}
+
 // Reads every value of a result, as a screen reading all its fields would.
 inline void touchAll(const PGresult* r)
 {
@@ -98,6 +113,176 @@ inline int readAll(PGconn* conn, const BoundStatement& s, const char* who)
     touchAll(r);
     PQclear(r);
     return rows;
+}
+
+// A statement as a screen sent it: its text, the types it declared and the values it bound
+// (none for a simple query, which may hold several statements).
+struct SentStatement {
+    QByteArray sql;
+    bool simple = false;
+    std::vector<Oid> types;
+    std::vector<std::optional<QByteArray>> values;
+};
+
+// Records the statements sent on a connection, from libpq's trace of the messages to the server
+// (simple queries; parses and the binds that run them), to run them again the same way with raw
+// libpq. Bound bytes outside printable ASCII come back from their \xNN form.
+class StatementTrace {
+public:
+    void start(PGconn* conn)
+    {
+        conn_ = conn;
+        buffer_ = nullptr;
+        size_ = 0;
+        file_ = open_memstream(&buffer_, &size_);
+        PQtrace(conn_, file_);
+        PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    std::vector<SentStatement> stop()
+    {
+        PQuntrace(conn_);
+        std::fclose(file_);
+        const QByteArray text(buffer_, qsizetype(size_));
+        std::free(buffer_);
+        buffer_ = nullptr;
+        return parse(text);
+    }
+
+private:
+    static long number(const QByteArray& t, qsizetype& pos)
+    {
+        while (pos < t.size() && t[pos] == ' ') ++pos;
+        const qsizetype from = pos;
+        if (pos < t.size() && t[pos] == '-') ++pos;
+        while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
+        return t.mid(from, pos - from).toLong();
+    }
+    // A quoted name ("..."), without its quotes.
+    static QByteArray name(const QByteArray& t, qsizetype& pos)
+    {
+        while (pos < t.size() && t[pos] == ' ') ++pos;
+        const qsizetype end = t.indexOf('"', pos + 1);
+        const QByteArray n = t.mid(pos + 1, end - pos - 1);
+        pos = end + 1;
+        return n;
+    }
+    static std::vector<SentStatement> parse(const QByteArray& t)
+    {
+        std::map<QByteArray, SentStatement> prepared;
+        std::vector<SentStatement> sent;
+        qsizetype pos = 0;
+        while (pos < t.size()) {
+            // A message: "F\t<length>\t<type>\t..." at the start of a line.
+            if (!(t.mid(pos, 2) == "F\t" && (pos == 0 || t[pos - 1] == '\n'))) {
+                const qsizetype next = t.indexOf("\nF\t", pos);
+                if (next < 0) break;
+                pos = next + 1;
+                continue;
+            }
+            pos += 2;
+            const long length = number(t, pos);
+            ++pos;
+            const qsizetype tab = t.indexOf('\t', pos);
+            const qsizetype eol = t.indexOf('\n', pos);
+            if (tab < 0 || (eol >= 0 && eol < tab)) { pos = eol < 0 ? t.size() : eol; continue; }
+            const QByteArray type = t.mid(pos, tab - pos);
+            pos = tab + 1;
+            if (type == "Query") {
+                while (t[pos] == ' ') ++pos;
+                SentStatement s;
+                s.simple = true;
+                s.sql = t.mid(pos + 1, length - 5);
+                pos += 1 + s.sql.size() + 1;
+                sent.push_back(s);
+            } else if (type == "Parse") {
+                const QByteArray statement = name(t, pos);
+                while (t[pos] == ' ') ++pos;
+                const qsizetype from = pos + 1;
+                // The text's length follows from the message's: 4 + name + 1 + text + 1 + 2 + 4 per type.
+                for (long n = 0; n < 1000; ++n) {
+                    const qsizetype size = length - 4 - statement.size() - 1 - 1 - 2 - 4 * n;
+                    if (size < 0) break;
+                    qsizetype after = from + size;
+                    if (after >= t.size() || t[after] != '"') continue;
+                    ++after;
+                    if (number(t, after) != n) continue;
+                    SentStatement s;
+                    s.sql = t.mid(from, size);
+                    for (long k = 0; k < n; ++k) s.types.push_back(Oid(number(t, after)));
+                    prepared[statement] = s;
+                    pos = after;
+                    break;
+                }
+            } else if (type == "Bind") {
+                name(t, pos); // the portal
+                const QByteArray statement = name(t, pos);
+                const long formats = number(t, pos);
+                for (long k = 0; k < formats; ++k) number(t, pos);
+                const long count = number(t, pos);
+                SentStatement s = prepared[statement];
+                for (long k = 0; k < count; ++k) {
+                    const long size = number(t, pos);
+                    if (size < 0) {
+                        s.values.emplace_back();
+                        continue;
+                    }
+                    while (t[pos] == ' ') ++pos;
+                    ++pos; // '
+                    QByteArray v;
+                    while (v.size() < size && pos < t.size()) {
+                        if (t[pos] == '\\' && pos + 3 < t.size() && t[pos + 1] == 'x') {
+                            v.append(char(t.mid(pos + 2, 2).toInt(nullptr, 16)));
+                            pos += 4;
+                        } else {
+                            v.append(t[pos++]);
+                        }
+                    }
+                    ++pos; // '
+                    s.values.emplace_back(v);
+                }
+                sent.push_back(s);
+            }
+            const qsizetype next = t.indexOf("\nF\t", pos);
+            if (next < 0) break;
+            pos = next + 1;
+        }
+        return sent;
+    }
+
+    PGconn* conn_ = nullptr;
+    FILE* file_ = nullptr;
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+};
+
+// Runs the recorded statements again with raw libpq, reading every value of every result;
+// prints the first error after `who` and answers false on it.
+inline bool runAgain(PGconn* conn, const std::vector<SentStatement>& statements, const char* who)
+{
+    for (const SentStatement& s : statements) {
+        PGresult* r;
+        if (s.simple) {
+            r = PQexec(conn, s.sql.constData());
+        } else {
+            std::vector<const char*> values;
+            std::vector<int> lengths;
+            for (const auto& v : s.values) {
+                values.push_back(v ? v->constData() : nullptr);
+                lengths.push_back(v ? int(v->size()) : 0);
+            }
+            r = PQexecParams(conn, s.sql.constData(), int(values.size()), s.types.empty() ? nullptr : s.types.data(),
+                             values.data(), lengths.data(), nullptr, 0);
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s: %s\n%s\n", who, PQresultErrorMessage(r), s.sql.left(300).constData());
+            PQclear(r);
+            return false;
+        }
+        touchAll(r);
+        PQclear(r);
+    }
+    return true;
 }
 
 inline double median(std::vector<double> v)

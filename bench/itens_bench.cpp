@@ -254,12 +254,7 @@ int main(int argc, char** argv)
         return 0;
     }
     int rc = 1;
-    if (apagaOrdem()
-        && execOk(g_raw, "INSERT INTO olven.empresa_usuario (usuario, codigo_empresa) VALUES (session_user, 90) "
-                         "ON CONFLICT DO NOTHING")
-        && execOk(g_raw, "INSERT INTO olven_pcp.usuario_linha_producao (usuario, id_linha_producao) "
-                         "SELECT session_user, id_linha_producao FROM olven_pcp.linha_producao "
-                         "WHERE codigo_empresa = 90 ON CONFLICT DO NOTHING"))
+    if (apagaOrdem() && bench::planejadorDaCarga(g_raw, "itens_bench"))
         rc = runScreen();
     PQfinish(g_raw);
     benchmark::Shutdown();

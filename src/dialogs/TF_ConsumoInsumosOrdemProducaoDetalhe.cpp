@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <map>
+#include <utility>
 
 namespace pcp {
 
@@ -679,7 +681,14 @@ void TF_ConsumoInsumosOrdemProducaoDetalhe::finaliza()
     const bool contabilizar =
         numero(d.scalar(QString::fromUtf8(SQL_CONTABILIZAR), {{QStringLiteral("codigo"), tipoMovimentacao}})) == 1;
     const db::Variant empresa = contexto("CODIGO_EMPRESA");
-    // 4. Every input; the first failure stops.
+    // 4. Every input; the first failure stops. An account and an account with a cost object are
+    // looked up once however many inputs name them.
+    struct Conta {
+        bool achada = false, visivel = false, ultimoNivel = false;
+        double vinculados = 0;
+    };
+    std::map<QString, Conta> contas;
+    std::map<std::pair<QString, QString>, bool> objetos;
     auto valor = [this](int r, const char* f) { return Q_Insumos->valueAt(r, Q_Insumos->fieldIndex(QString::fromLatin1(f))); };
     for (int r = 0; r < Q_Insumos->rowCount(); ++r) {
         const db::Variant material = valor(r, "CODIGO_MATERIAL");
@@ -712,34 +721,51 @@ void TF_ConsumoInsumosOrdemProducaoDetalhe::finaliza()
             }
         }
         if (!temConta) continue;
-        Q_BuscaContaGrupo->close();
-        Q_BuscaContaGrupo->paramByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).setValue(conta);
-        Q_BuscaContaGrupo->paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
-        Q_BuscaContaGrupo->open();
-        if (Q_BuscaContaGrupo->isEmpty()) {
+        const QString chaveConta = conta.toString();
+        auto c = contas.find(chaveConta);
+        if (c == contas.end()) {
+            Conta lida;
+            Q_BuscaContaGrupo->close();
+            Q_BuscaContaGrupo->paramByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).setValue(conta);
+            Q_BuscaContaGrupo->paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+            Q_BuscaContaGrupo->open();
+            lida.achada = !Q_BuscaContaGrupo->isEmpty();
+            if (lida.achada) {
+                lida.visivel = numero(Q_BuscaContaGrupo->fieldByName(QStringLiteral("VISIVEL_FINANCEIRO")).value()) != 0;
+                lida.ultimoNivel = numero(Q_BuscaContaGrupo->fieldByName(QStringLiteral("ULTIMO_NIVEL")).value()) == 0;
+                lida.vinculados = numero(d.scalar(
+                    QStringLiteral("/*PRG# 9092*/\nSELECT COUNT(*) FROM OLVEN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"
+                                   " WHERE CO.CODIGO_CONTA_CONTABIL = :conta"),
+                    {{QStringLiteral("conta"), conta}}));
+            }
+            c = contas.emplace(chaveConta, lida).first;
+        }
+        if (!c->second.achada) {
             aviso(QStringLiteral("ContaNaoCadastrada"));
             return;
         }
-        if (numero(Q_BuscaContaGrupo->fieldByName(QStringLiteral("VISIVEL_FINANCEIRO")).value()) == 0) {
+        if (!c->second.visivel) {
             aviso(QStringLiteral("ContaNaoVisivel"));
             return;
         }
-        if (numero(Q_BuscaContaGrupo->fieldByName(QStringLiteral("ULTIMO_NIVEL")).value()) != 0) {
+        if (!c->second.ultimoNivel) {
             aviso(QStringLiteral("ContaNaoUltimoNivel"));
             return;
         }
         if (!temObjeto) continue;
-        const double vinculados = numero(d.scalar(
-            QStringLiteral("/*PRG# 9092*/\nSELECT COUNT(*) FROM OLVEN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"
-                           " WHERE CO.CODIGO_CONTA_CONTABIL = :conta"),
-            {{QStringLiteral("conta"), conta}}));
-        const int permitido = d.scalar(QStringLiteral("/*PRG# 9092*/\nSELECT COUNT(*)") + QString::fromUtf8(SQL_OBJETOS_USUARIO)
-                                           + QStringLiteral("\n   AND O.CODIGO_OBJETO_CUSTO = :OBJETO"),
-                                       {{QStringLiteral("USUARIO"), UsuarioAtual()},
-                                        {QStringLiteral("QTDE_CONTA"), db::Variant(vinculados)},
-                                        {QStringLiteral("CODIGO_CONTA_CONTABIL"), conta},
-                                        {QStringLiteral("OBJETO"), valor(r, "CODIGO_OBJETO_CUSTO")}})
-                                   .toInt();
+        const std::pair<QString, QString> chaveObjeto(chaveConta, valor(r, "CODIGO_OBJETO_CUSTO").toString());
+        auto o = objetos.find(chaveObjeto);
+        if (o == objetos.end()) {
+            const int n = d.scalar(QStringLiteral("/*PRG# 9092*/\nSELECT COUNT(*)") + QString::fromUtf8(SQL_OBJETOS_USUARIO)
+                                       + QStringLiteral("\n   AND O.CODIGO_OBJETO_CUSTO = :OBJETO"),
+                                   {{QStringLiteral("USUARIO"), UsuarioAtual()},
+                                    {QStringLiteral("QTDE_CONTA"), db::Variant(c->second.vinculados)},
+                                    {QStringLiteral("CODIGO_CONTA_CONTABIL"), conta},
+                                    {QStringLiteral("OBJETO"), valor(r, "CODIGO_OBJETO_CUSTO")}})
+                              .toInt();
+            o = objetos.emplace(chaveObjeto, n != 0).first;
+        }
+        const int permitido = o->second ? 1 : 0;
         if (permitido == 0) {
             aviso(QStringLiteral("ObjetoNaoPermitido"));
             return;

@@ -119,6 +119,18 @@ TEST_F(ConsumoInsumosTest, FinalizingAnOrderMarksItAndLocksTheInputs)
     EXPECT_EQ(finalizacao(QStringLiteral("tabela_pcp"), 501), QStringLiteral("/"));
 }
 
+// Inputs naming the same account and cost object have them checked once, not once per input.
+TEST_F(ConsumoInsumosTest, FinalizeChecksEachAccountOnce)
+{
+    abre(501, 0, [&](TF_ConsumoInsumosOrdemProducaoDetalhe& d) {
+        test::StatementLog log(*shared_);
+        d.b_finalizar->click();
+        EXPECT_EQ(d.b_finalizar->text(), QStringLiteral("&Reabrir"));
+        EXPECT_EQ(log.count(QStringLiteral("SELECT COUNT(*) FROM OLVEN_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("AND O.CODIGO_OBJETO_CUSTO =")), 1);
+    });
+}
+
 // Each check stops at the first failing input with its message; nothing is written.
 TEST_F(ConsumoInsumosTest, FinalizeChecks)
 {
