@@ -1,7 +1,8 @@
 // A planner's typical order on the demo plant, walked through the real screens: the list, a new
 // industrialized order with two items from the item editor and a raw material from the raw-material
 // editor, the inputs the technical sheets give, saved; released with a
-// supervisor's login; production written as the plant's other systems write it; ended and closed
+// supervisor's login; production written as the plant's other systems write it; ended; the salt
+// really used typed into the consumption of inputs and finalized; closed
 // from the list (stock consumed, the order document posted to the integration service and
 // logged); reopened (stock back, the reopening posted); and a closing the service refuses, which
 // leaves the order ended with nothing consumed.
@@ -11,6 +12,7 @@
 #include "data/DataModule_Library.h"
 #include "host/module.h"
 #include "db/application_user.h"
+#include "dialogs/TF_ConsumoInsumosOrdemProducaoDetalhe.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
@@ -18,6 +20,7 @@
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
+#include "platform/ui/grid_view.h"
 #include "platform/ui/guard.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "support/http_server.h"
@@ -25,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace pcp;
@@ -261,8 +265,54 @@ TEST_F(OrdemTipicaTest, FromTheListToClosedAndReopened)
     lista->B_Encerrar->click();
     dlg.verify();
     ASSERT_EQ(etapa(ordem), QStringLiteral("E"));
+
+    // ---- the salt really used by the hamburger, typed into the consumption and finalized -------
+    const qint64 salHamburguer =
+        scalar(QStringLiteral("SELECT id_item_tabela_pcp_insumo FROM olven_pcp.item_tabela_pcp_insumo"
+                              " WHERE id_tabela_pcp = %1 AND sequencial_produto = 41 AND codigo_material = %2")
+                   .arg(ordem)
+                   .arg(kSal))
+            .toInt();
+    ASSERT_GT(salHamburguer, 0);
+    marca(ordem);
+    if (HasFatalFailure()) return;
+    dlg.expectModal([&](QDialog& tela) {
+        auto& d = dynamic_cast<TF_ConsumoInsumosOrdemProducaoDetalhe&>(tela);
+        EXPECT_EQ(d.edtOrdemProducao->text(), QString::number(ordem));
+        const int linha = d.Q_Insumos->findRow(QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"), {db::Variant(salHamburguer)});
+        ASSERT_GE(linha, 0) << "the salt is among the inputs to review";
+        QTreeView* v = d.grdInsumosDBTableView1->view();
+        // Joint production shows the inputs ungrouped; otherwise they are grouped by product.
+        QModelIndex celula = d.grdInsumosDBTableView1->model()->index(linha, d.colConsumoReal);
+        if (v->model() != celula.model()) celula = d.grdInsumosDBTableView1->groupModel()->mapFromSource(celula);
+        ASSERT_TRUE(celula.isValid());
+        v->setCurrentIndex(celula);
+        v->edit(celula);
+        auto* editor = qobject_cast<QLineEdit*>(v->indexWidget(celula));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("9.25"));
+        d.b_finalizar->click();
+        EXPECT_EQ(d.b_finalizar->text(), QStringLiteral("&Reabrir"));
+        d.close();
+    });
+    lista->B_Insumos->click();
+    dlg.verify();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT consumo_real::float8 FROM olven_pcp.item_tabela_pcp_insumo"
+                                    " WHERE id_item_tabela_pcp_insumo = %1").arg(salHamburguer)).toDouble(),
+              9.25);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT data_finalizacao_consumo FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = %1")
+                            .arg(ordem))
+                     .isNull());
     const QMap<int, double> consumido = consumo(ordem);
-    ASSERT_TRUE(consumido.contains(kSal));
+    // The hamburger's salt as typed; the sausage's as the sheets computed it.
+    EXPECT_NEAR(consumido.value(kSal),
+                9.25 + scalar(QStringLiteral("SELECT coalesce(consumo_real, consumo_teorico)::float8"
+                                             " FROM olven_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp = %1"
+                                             " AND sequencial_produto = 42 AND codigo_material = %2")
+                                  .arg(ordem)
+                                  .arg(kSal))
+                           .toDouble(),
+                1e-9);
 
     // ---- "Fechar": stock drops by what was consumed, the document goes out and is logged -----
     marca(ordem);
