@@ -15,6 +15,7 @@
 #include "order/TAbaItensProduzir.h"
 #include "order/TLiberacaoProgramacao.h"
 #include "order/TAbaMateriaPrima.h"
+#include "order/TAbaMixCorte.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
 #include "order/TEncerramentoParcial.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
@@ -397,15 +398,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     QWidget* cmd = nullptr;
 
-    // Mix of cuts.
-    TabMixCorte = paginaComGrid(PageControl1, QStringLiteral("TabMixCorte"), cxGridMixCorte,
-                                QStringLiteral("cxGridMixCorte"), cmd);
-    DS_MixCorte = new db::DataSource(this);
-    DS_MixCorte->setObjectName(QStringLiteral("DS_MixCorte"));
-    colunas(cxGridMixCorte, DS_MixCorte,
-            {{"ID_MIX_CORTE", "Código"}, {"DESCRICAO_MIX_CORTE", "Descrição"}, {"QUANTIDADE_PROGRAMADA", "Programado"}});
-    SpeedButton4 = comando(cmd, QStringLiteral("SpeedButton4"), QStringLiteral("Inclui Mix"), QStringLiteral("Inclui Mix Corte"));
-    SpeedButton6 = comando(cmd, QStringLiteral("SpeedButton6"), QStringLiteral("Exclui Mix"), QStringLiteral("Exclui Mix Corte"));
+    // Mix of cuts: a tab of its own.
+    TabMixCorte = new TAbaMixCorte(*this);
+    abas_ << TabMixCorte;
     PageControl1->addTab(TabMixCorte, QStringLiteral("Mix Corte "));
 
     // Items to produce: a tab of its own.
@@ -496,7 +491,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     // Everything on these tabs works on data sets attached with their work: until then the tabs
     // show their layout, and their grids and commands stay disabled.
     const QList<QObject*> pendentes = {
-        cxGridMixCorte, SpeedButton4, SpeedButton6,
         grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
     for (QObject* o : pendentes) MarcaPendente(o);
     for (ui::GridView* g : {tbFechamento->cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
@@ -1390,7 +1384,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         db::QueryModel* m = grid->model();
         m->setColumnVisible(m->columnOfField(QStringLiteral("INSUMO_RASTREADO")), isTabVisible(pagina) && brc);
     }
-    // 27. End and closing of the order as stored.
+    // 27. The mix rows; end and closing of the order as stored.
+    TabMixCorte->AbreMixCorte();
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
     Q_Status->open();

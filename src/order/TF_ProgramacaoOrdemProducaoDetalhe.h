@@ -15,7 +15,7 @@
 //
 // Working tabs with their own class (TAba: the items, TAbaItensProduzir; the raw materials,
 // TAbaMateriaPrima; the inputs, TAbaInsumos and TAbaOutrosInsumosConjunto; external processing,
-// TAbaBeneficiamentoExterno) own their page; the
+// TAbaBeneficiamentoExterno; the mix of cuts, TAbaMixCorte) own their page; the
 // editor calls their hooks and reaches their controls through them. Commands of the tabs still
 // without their work (closings, mix, leftovers, the dialogs not there yet) follow
 // the situation rules here, but stay disabled until their work is attached (LiberaComando); the
@@ -46,6 +46,7 @@ class TAbaFechamento;
 class TAbaInsumos;
 class TAbaItensProduzir;
 class TAbaMateriaPrima;
+class TAbaMixCorte;
 class TAbaOutrosInsumosConjunto;
 class TEncerramentoParcial;
 class TF_ProgramacaoOrdemProducao;
@@ -258,7 +259,7 @@ public:
 
     // --- working tabs
     QTabWidget* PageControl1;
-    QWidget* TabMixCorte;
+    TAbaMixCorte* TabMixCorte;
     TAbaItensProduzir* TabItensProduzir;
     TAbaMateriaPrima* TabMateriaPrima;
     QWidget* TabEscalaAbate;
@@ -268,11 +269,6 @@ public:
     TAbaBeneficiamentoExterno* tb_BeneficiamentoEx = nullptr;
     QWidget* TabSobra;
 
-    // mix of cuts
-    ui::GridView* cxGridMixCorte;
-    db::DataSource* DS_MixCorte;
-    ui::ToolButton* SpeedButton4;
-    ui::ToolButton* SpeedButton6;
     // the tabs with their own class, in creation order
     QList<TAba*> abas() const { return abas_; }
     // slaughter schedule
