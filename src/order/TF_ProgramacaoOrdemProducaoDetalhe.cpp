@@ -16,7 +16,9 @@
 #include "order/TAbaItensProduzir.h"
 #include "order/TLiberacaoProgramacao.h"
 #include "order/TAbaMateriaPrima.h"
+#include "order/TAbaMixCorte.h"
 #include "order/TAbaOutrosInsumosConjunto.h"
+#include "order/TAbaSobras.h"
 #include "order/TEncerramentoParcial.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/field.h"
@@ -336,65 +338,14 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaCabecalho()
                 &TF_ProgramacaoOrdemProducaoDetalhe::DBCheckBoxObrigatorioLoteAbateClick);
 }
 
-namespace {
-
-// A page with a grid filling it and a column of commands on its right.
-QWidget* paginaComGrid(QTabWidget* tabs, const QString& name, ui::GridView*& grid, const QString& gridName,
-                       QWidget*& commands)
-{
-    auto* page = new QWidget(tabs);
-    page->setObjectName(name);
-    auto* l = new QHBoxLayout(page);
-    l->setContentsMargins(4, 4, 4, 4);
-    grid = new ui::GridView(page);
-    grid->setObjectName(gridName);
-    l->addWidget(grid, 1);
-    commands = new QWidget(page);
-    commands->setObjectName(name + QStringLiteral("_Comandos"));
-    auto* c = new QVBoxLayout(commands);
-    c->setContentsMargins(4, 0, 0, 0);
-    c->setSpacing(2);
-    c->addStretch(1);
-    l->addWidget(commands);
-    return page;
-}
-
-ui::ToolButton* comando(QWidget* commands, const QString& name, const QString& caption, const QString& hint = {})
-{
-    auto* b = new ui::ToolButton(commands);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setMinimumWidth(150);
-    auto* l = static_cast<QVBoxLayout*>(commands->layout());
-    l->insertWidget(l->count() - 1, b);
-    return b;
-}
-
-// Columns of a grid whose data set is attached with its work: captions only, by field.
-void colunas(ui::GridView* grid, db::DataSource* source, const QList<QPair<QString, QString>>& cols)
-{
-    grid->setDataSource(source);
-    for (const auto& c : cols) grid->model()->addColumn(c.first, c.second, c.second.size() * 8 + 24);
-}
-
-} // namespace
-
 void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
 {
     PageControl1 = new QTabWidget(clientArea());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    QWidget* cmd = nullptr;
 
-    // Mix of cuts.
-    TabMixCorte = paginaComGrid(PageControl1, QStringLiteral("TabMixCorte"), cxGridMixCorte,
-                                QStringLiteral("cxGridMixCorte"), cmd);
-    DS_MixCorte = new db::DataSource(this);
-    DS_MixCorte->setObjectName(QStringLiteral("DS_MixCorte"));
-    colunas(cxGridMixCorte, DS_MixCorte,
-            {{"ID_MIX_CORTE", "Código"}, {"DESCRICAO_MIX_CORTE", "Descrição"}, {"QUANTIDADE_PROGRAMADA", "Programado"}});
-    SpeedButton4 = comando(cmd, QStringLiteral("SpeedButton4"), QStringLiteral("Inclui Mix"), QStringLiteral("Inclui Mix Corte"));
-    SpeedButton6 = comando(cmd, QStringLiteral("SpeedButton6"), QStringLiteral("Exclui Mix"), QStringLiteral("Exclui Mix Corte"));
+    // Mix of cuts: a tab of its own.
+    TabMixCorte = new TAbaMixCorte(*this);
+    abas_ << TabMixCorte;
     PageControl1->addTab(TabMixCorte, QStringLiteral("Mix Corte "));
 
     // Items to produce: a tab of its own.
@@ -438,56 +389,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::criaAbas()
     abas_ << tb_BeneficiamentoEx;
     PageControl1->addTab(tb_BeneficiamentoEx, QStringLiteral("Beneficiamento Externo"));
 
-    // Leftovers: raw-material rows marked as leftovers.
-    TabSobra = paginaComGrid(PageControl1, QStringLiteral("TabSobra"), grdSobras, QStringLiteral("grdSobras"), cmd);
-    colunas(grdSobras, TabMateriaPrima->DS_MateriaPrima,
-            {{"PROCESSO", "Processo"}, {"CODIGO_PRODUTO", "Código"}, {"DESCRICAO_PRODUTO", "Descrição Produto"},
-             {"QUANTIDADE", "Quantidade"}, {"CODIGO_UNIDADE_MEDIDA", "Und."},
-             {"IGNORA_PESAGEM_CONFERENCIA", "Ignorar Pesagem"}, {"IGNORA_LEITURA_ETIQUETA", "Ignorar Leitura"},
-             {"DESCRICAO_LOTE", "Descrição Lote"}, {"DESCRICAO_PROCEDENCIA", "Procedência"},
-             {"DATA_ABATE", "Data Abate"}, {"PLACA", "Placa"}});
-    grdSobras->model()->setColumnVisible(0, false);
-    grdSobras->setReadOnly(true);
-    btnAdicionaSobra = comando(cmd, QStringLiteral("btnAdicionaSobra"), QStringLiteral("Inclui Matéria-Prima"));
-    btnAlteraSobra = comando(cmd, QStringLiteral("btnAlteraSobra"), QStringLiteral("Altera Matéria-Prima"));
-    btnExcluiSobra = comando(cmd, QStringLiteral("btnExcluiSobra"), QStringLiteral("Exclui Matéria-Prima"));
+    // Leftovers: raw-material rows marked as leftovers, a tab of its own.
+    TabSobra = new TAbaSobras(*this);
+    abas_ << TabSobra;
     PageControl1->addTab(TabSobra, QStringLiteral("Sobras"));
 
-    // Menus and double clicks of the grids click their command, which does nothing while disabled.
-    auto menu = [this](ui::GridView* grid, const QString& name) {
-        auto* m = new QMenu(this);
-        m->setObjectName(name);
-        grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid->view(), &QWidget::customContextMenuRequested, m,
-                [m, grid](const QPoint& p) { m->popup(grid->view()->viewport()->mapToGlobal(p)); });
-        return m;
-    };
-    auto item = [](QMenu* m, ui::GridView* grid, const QString& name, const QString& caption, const QKeySequence& key,
-                   QAbstractButton* target) {
-        QAction* a = ui::addMenuItem(m, name, caption, key, target, grid->view());
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        return a;
-    };
-    PopupMenuSobras = menu(grdSobras, QStringLiteral("PopupMenuSobras"));
-    item(PopupMenuSobras, grdSobras, QStringLiteral("AdicionaSobra1"), QStringLiteral("&Adiciona"),
-         QKeySequence(Qt::Key_Insert), TabMateriaPrima->b_addMateria);
-    item(PopupMenuSobras, grdSobras, QStringLiteral("ModificaSobra1"), QStringLiteral("&Modifica"),
-         QKeySequence(Qt::ALT | Qt::Key_Return), TabMateriaPrima->b_modificaMateria);
-    item(PopupMenuSobras, grdSobras, QStringLiteral("ExcluiSobra1"), QStringLiteral("&Exclui"),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete), TabMateriaPrima->b_excluiMateria);
-    auto duploClique = [this](ui::GridView* grid, QAbstractButton* target) {
-        ui::connect(grid, &ui::GridView::rowDoubleClicked, this, [target] {
-            if (target->isEnabled()) target->click();
-        });
-    };
-    duploClique(grdSobras, btnAlteraSobra);
-
-    // Everything on these tabs works on data sets attached with their work: until then the tabs
-    // show their layout, and their grids and commands stay disabled.
-    const QList<QObject*> pendentes = {
-        cxGridMixCorte, SpeedButton4, SpeedButton6,
-        grdSobras, btnAdicionaSobra, btnAlteraSobra, btnExcluiSobra};
-    for (QObject* o : pendentes) MarcaPendente(o);
     for (ui::GridView* g : {tbFechamento->cxTableViewFechamentoAutomatico, tbInsumos->cxGridDBTableView1,
                             tbOutrosInsumosConjunto->grdOutrosInsumosProdConjunto, tbFechamento->cxTableViewFechamentoManual})
         HabilitaEdicaoGrid(g, true);
@@ -1098,8 +1004,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::VerificaSituacao()
              insumos->AdicionaInsumo1, insumos->ExcluiInsumo1, conjunta->AdicionaInsumoConjunta1,
              conjunta->ExcluiInsumoConjunta1, conjunta->btnAddInsumosProdConjunta,
              conjunta->btnAtualizarInsumosProdConjunta, conjunta->btnExcluirInsumosProdConjunta,
-             materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, chkTurno1, chkTurno2, chkTurno3, chkTurno4, btnAdicionaSobra,
-             btnAlteraSobra, btnExcluiSobra})
+             materia->btnAdicionaMateriaPrimaManual, materia->btnExcluiMateriaPrimaManual, chkTurno1, chkTurno2, chkTurno3, chkTurno4,
+             TabSobra->btnAdicionaSobra, TabSobra->btnAlteraSobra, TabSobra->btnExcluiSobra})
         HabilitaComando(c, livre);
     for (ui::GridView* g : {itens->cxGrid1DBBandedTableView1, tbFechamento->cxTableViewFechamentoAutomatico,
                             insumos->cxGridDBTableView1, conjunta->grdOutrosInsumosProdConjunto})
@@ -1203,7 +1109,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::Q_LinhaAfterOpen()
     };
     const bool etapas = linha("POSSUI_ETAPAS_PRODUCAO") == 1;
     for (ui::GridView* g : {TabItensProduzir->cxGrid1DBBandedTableView1, TabMateriaPrima->cxGrid3DBTableView1,
-                            TabMateriaPrima->cxGridMateriaPrimaManual, grdSobras}) {
+                            TabMateriaPrima->cxGridMateriaPrimaManual, TabSobra->grdSobras}) {
         g->setGroupByBoxVisible(etapas);
         g->setGroupColumn(etapas ? 0 : -1);
         if (etapas) g->expandAll();
@@ -1396,7 +1302,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow()
         db::QueryModel* m = grid->model();
         m->setColumnVisible(m->columnOfField(QStringLiteral("INSUMO_RASTREADO")), isTabVisible(pagina) && brc);
     }
-    // 27. End and closing of the order as stored.
+    // 27. The mix rows; end and closing of the order as stored.
+    TabMixCorte->AbreMixCorte();
     Q_Status->close();
     Q_Status->paramByName(QStringLiteral("id_tabela_pcp")).setValue(valor(QStringLiteral("ID_TABELA_PCP")));
     Q_Status->open();

@@ -15,10 +15,10 @@
 //
 // Working tabs with their own class (TAba: the items, TAbaItensProduzir; the raw materials,
 // TAbaMateriaPrima; the inputs, TAbaInsumos and TAbaOutrosInsumosConjunto; external processing,
-// TAbaBeneficiamentoExterno) own their page; the
-// editor calls their hooks and reaches their controls through them. Commands of the tabs still
-// without their work (closings, mix, leftovers, the dialogs not there yet) follow
-// the situation rules here, but stay disabled until their work is attached (LiberaComando); the
+// TAbaBeneficiamentoExterno; the mix of cuts, TAbaMixCorte; the leftovers, TAbaSobras) own their
+// page; the editor calls their hooks and reaches their controls through them. Commands whose
+// dialogs are not there yet follow the situation rules here, but stay disabled until their work
+// is attached (LiberaComando); the
 // rules' answer for each is kept and can be read (RegraComando).
 
 #include "framework/TF_DetailGrid5.h"
@@ -46,6 +46,8 @@ class TAbaFechamento;
 class TAbaInsumos;
 class TAbaItensProduzir;
 class TAbaMateriaPrima;
+class TAbaMixCorte;
+class TAbaSobras;
 class TAbaOutrosInsumosConjunto;
 class TEncerramentoParcial;
 class TF_ProgramacaoOrdemProducao;
@@ -258,7 +260,7 @@ public:
 
     // --- working tabs
     QTabWidget* PageControl1;
-    QWidget* TabMixCorte;
+    TAbaMixCorte* TabMixCorte;
     TAbaItensProduzir* TabItensProduzir;
     TAbaMateriaPrima* TabMateriaPrima;
     QWidget* TabEscalaAbate;
@@ -266,13 +268,8 @@ public:
     TAbaOutrosInsumosConjunto* tbOutrosInsumosConjunto = nullptr;
     TAbaFechamento* tbFechamento = nullptr;
     TAbaBeneficiamentoExterno* tb_BeneficiamentoEx = nullptr;
-    QWidget* TabSobra;
+    TAbaSobras* TabSobra;
 
-    // mix of cuts
-    ui::GridView* cxGridMixCorte;
-    db::DataSource* DS_MixCorte;
-    ui::ToolButton* SpeedButton4;
-    ui::ToolButton* SpeedButton6;
     // the tabs with their own class, in creation order
     QList<TAba*> abas() const { return abas_; }
     // slaughter schedule
@@ -281,12 +278,6 @@ public:
     // closings dialog through dsEncerramento)
     TEncerramentoParcial* EncerramentoParcial = nullptr;
     db::Query* Q_Encerramento = nullptr;
-    // leftovers
-    ui::GridView* grdSobras;
-    ui::ToolButton* btnAdicionaSobra;
-    ui::ToolButton* btnAlteraSobra;
-    ui::ToolButton* btnExcluiSobra;
-    QMenu* PopupMenuSobras;
 
     // --- read-only data sets of the screen
     db::Query* Q_Linha;

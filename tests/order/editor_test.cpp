@@ -10,6 +10,7 @@
 #include "order/TAbaFechamento.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
+#include "order/TAbaSobras.h"
 #include "order/TAbaMateriaPrima.h"
 #include "scheduling/TF_ProgramacaoOrdemProducao.h"
 #include "platform/db/query_model.h"
@@ -138,7 +139,7 @@ TEST_F(OrderEditorTest, CommandsBySituationAndRelease)
             for (QObject* cmd : std::initializer_list<QObject*>{itens.b_excluiItem, itens.btnAlterarTara,
                                                                 itens.b_imprime_etiqueta, f.tbInsumos->b_adicionarInsumo,
                                                                 f.tbInsumos->b_excluirInsumo, f.tbInsumos->AdicionaInsumo1,
-                                                                f.btnAdicionaSobra,
+                                                                f.TabSobra->btnAdicionaSobra,
                                                                 f.tb_BeneficiamentoEx->btnAdicionaRemessa, f.TabMateriaPrima->B_AtualizaMateriaPrima})
                 EXPECT_EQ(f.RegraComando(cmd), c.livre) << cmd->objectName().toStdString();
             EXPECT_EQ(f.RegraEdicaoGrid(itens.cxGrid1DBBandedTableView1), c.livre);
