@@ -235,8 +235,15 @@ void TAbaMixCorte::gravaMix()
     }
 }
 
+void TAbaMixCorte::AdiaReaberturaProdutos(bool on)
+{
+    adiaReabertura_ = on;
+    if (!on) reabreProdutos();
+}
+
 void TAbaMixCorte::reabreProdutos()
 {
+    if (adiaReabertura_) return;
     TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
     if (f.TabMateriaPrima->Q_MateriaPrima->active()) f.TabMateriaPrima->ReabreMateriaPrima();
     if (f.TabItensProduzir->Q_ItemTabelaPCP->active()) f.TabItensProduzir->ReabreItens();

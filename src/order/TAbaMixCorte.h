@@ -60,6 +60,9 @@ public:
     // The order's items and raw materials regenerated from its mix rows on the server, inside the
     // transaction open on the connection (or as a statement of its own).
     void AtualizaProdutosMix();
+    // Mix rows written one after another (the inclusion dialog's OK): while `on`, the items, raw
+    // materials and inputs are not read again after each row; switching it off reads them once.
+    void AdiaReaberturaProdutos(bool on);
 
     // --- events of Q_MixCorte
     void Q_MixCorteAfterInsert();
@@ -88,6 +91,7 @@ private:
     void reabreProdutos();
     void reabreProdutosAoFimDaTransacao();
     bool reabrirAoFim_ = false;
+    bool adiaReabertura_ = false;
 };
 
 } // namespace pcp

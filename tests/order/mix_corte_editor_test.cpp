@@ -3,6 +3,7 @@
 // and raw materials in the same transaction; a refused regeneration keeps both as they were.
 #include "order/order_fixture.h"
 
+#include "framework/TFilter5.h"
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
@@ -11,6 +12,7 @@
 #include "platform/db/query_model.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 
 using namespace pcp;
@@ -175,8 +177,8 @@ TEST_F(MixCorteEditorTest, ARefusedRegenerationKeepsMixAndProducts)
     });
 }
 
-// The include command saves the order being edited first and reads the mix rows again; while
-// the module has no inclusion dialog it stays disabled. A released order locks the tab.
+// The include command saves the order being edited first, shows the inclusion dialog and reads
+// the mix rows again. A released order locks the tab.
 TEST_F(MixCorteEditorTest, CommandsFollowTheOrdersSituation)
 {
     altera(72, [&](TF_ProgramacaoOrdemProducaoDetalhe& f) {
@@ -189,6 +191,7 @@ TEST_F(MixCorteEditorTest, CommandsFollowTheOrdersSituation)
         test::campo(f, "DESCRICAO").setValue(QStringLiteral("MIX DO DIA"));
         admin().exec(QStringLiteral("update olven_pcp.item_tabela_pcp_mix set quantidade_programada = 900"
                                     " where id_tabela_pcp = 72"));
+        dlg.expectModal([](QDialog& d) { dynamic_cast<TFilter5&>(d).SpeedButton1->click(); });
         a.SpeedButton4Click();
         EXPECT_EQ(texto(QStringLiteral("select descricao from olven_pcp.tabela_pcp where id_tabela_pcp = 72")),
                   QStringLiteral("MIX DO DIA"));
