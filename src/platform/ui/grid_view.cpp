@@ -1098,7 +1098,18 @@ void GridView::layoutGroups()
             break;
         }
     }
+    fitTreeColumn();
     if (autoExpand_ && expanded_) view_->expandAll();
+}
+
+void GridView::fitTreeColumn()
+{
+    if (groupColumns_.isEmpty() || !model_ || view_->model() != group_) return;
+    const int tree = view_->treePosition();
+    if (tree < 0 || tree >= model_->columnCount()) return;
+    const int own = model_->column(tree).width > 0 ? model_->column(tree).width : header_->defaultSectionSize();
+    // The data rows sit one step in per level, and one more for the root decoration.
+    view_->setColumnWidth(tree, own + int(groupColumns_.size() + 1) * view_->indentation());
 }
 
 GridView::~GridView() = default;
@@ -1153,6 +1164,11 @@ void GridView::rebindView()
     }
     if (!detailLevel_ || !groupColumns_.isEmpty()) view_->setUniformRowHeights(true);
     link_ = new db::QueryViewLink(view_, model_);
+    // The link gives the columns their own widths again when the rows are read anew.
+    connect(model_, &QAbstractItemModel::modelReset, link_, [this] { fitTreeColumn(); });
+    connect(model_, &db::QueryModel::columnWidthChanged, link_, [this] { fitTreeColumn(); });
+    connect(model_, &db::QueryModel::columnVisibilityChanged, link_, [this] { fitTreeColumn(); });
+    fitTreeColumn();
     footerChanged();
 }
 

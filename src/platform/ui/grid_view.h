@@ -348,6 +348,9 @@ private:
     friend class GroupByBox;
     void rebindView();
     void layoutGroups();
+    // The column holding the group branches grows by one indentation per level, so that its
+    // cells keep their own width beside the indentation.
+    void fitTreeColumn();
     void setFooterSummary(int column, std::optional<Summary> kind);
     bool overGroupByBox(const QPoint& globalPos) const;
     void footerChanged();
