@@ -8,6 +8,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -290,6 +291,11 @@ TF_ConsumoInsumosOrdemProducaoDetalhe::TF_ConsumoInsumosOrdemProducaoDetalhe(TF_
     grdInsumosDBTableView1->addFooterSummary(colConsumoTeorico, ui::GridView::Summary::Sum, QStringLiteral(",0.00000"));
     grdInsumosDBTableView1->addFooterSummary(colConsumoReal, ui::GridView::Summary::Sum, QStringLiteral(",0.00000"));
     grdInsumosDBTableView1->setFooterVisible(true);
+    // Each product's group footer sums the same columns, in the footer's format.
+    grdInsumosDBTableView1->addGroupSummary(colConsumoTeorico, ui::GridView::Summary::Sum);
+    grdInsumosDBTableView1->addGroupSummary(colConsumoReal, ui::GridView::Summary::Sum);
+    // Enter in the grid goes to the next cell (the screen's Enter handling stays outside it).
+    grdInsumosDBTableView1->setEnterMovesToNextCell(true);
     layout->addWidget(grdInsumosDBTableView1, 1);
 
     siLang->caption(this, {"Detalhes do Consumo dos Insumos da Ordem de Produção",
@@ -431,16 +437,26 @@ void TF_ConsumoInsumosOrdemProducaoDetalhe::FormShow()
     Q_Insumos->open();
     // 2.
     defineFinalizado(!contexto("DATA_FINALIZACAO_CONSUMO").isNullOrEmpty());
-    // 3. Joint production: one list, no product groups.
+    // 3. Joint production: one list, no product groups nor their footers.
     if (numero(contexto("PRODUCAO_CONJUNTA")) != 0) {
         grdInsumosDBTableView1->setGroupColumn(-1);
+        grdInsumosDBTableView1->setGroupFootersVisible(false);
         grdInsumosDBTableView1->setGroupByBoxVisible(false);
         grdInsumosDBTableView1->model()->setColumnVisible(colProduto, false);
     } else {
         grdInsumosDBTableView1->setGroupColumn(colProduto);
+        grdInsumosDBTableView1->setGroupFootersVisible(true);
         grdInsumosDBTableView1->setGroupByBoxVisible(true);
     }
     grdInsumosDBTableView1->expandAll();
+}
+
+bool TF_ConsumoInsumosOrdemProducaoDetalhe::FormKeyPress(QKeyEvent* e)
+{
+    // In the inputs grid the grid's own Enter (next cell) rules; elsewhere the screen's.
+    QWidget* foco = QApplication::focusWidget();
+    if (foco && (foco == grdInsumosDBTableView1 || grdInsumosDBTableView1->isAncestorOf(foco))) return false;
+    return TF_Single_Form5::formKeyPress(e);
 }
 
 void TF_ConsumoInsumosOrdemProducaoDetalhe::Q_InsumosAfterOpen()

@@ -51,6 +51,8 @@ public:
         colConta = -1, colObjetoCusto = -1;
 
     void FormShow();
+    // Enter outside the inputs grid: the screen's handling; inside it the grid's own.
+    bool FormKeyPress(QKeyEvent* e);
     void grdInsumosDBTVColumn6PropertiesButtonClick();
     void grdInsumosDBTVColumn6PropertiesValidate(const db::Variant& valor);
     void grdInsumosDBTVColumn8PropertiesButtonClick();
@@ -67,6 +69,7 @@ public:
 
 protected:
     void formShow() override { FormShow(); }
+    bool formKeyPress(QKeyEvent* e) override { return FormKeyPress(e); }
 
 private:
     db::Variant contexto(const char* campo) const;

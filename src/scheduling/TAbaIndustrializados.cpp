@@ -370,15 +370,8 @@ void TAbaIndustrializados::SelecionarOP(int valor)
     try {
         // The row in edit goes first (its mark, nothing of the order is written).
         if (q->state() == db::Query::State::Edit) q->post();
-        // The rows in the grid's display order: group by group when it groups.
-        std::vector<int> linhas;
-        ui::GridView* g = lista_.cxGrid2DBBandedTableView1;
-        if (g->groupColumn() >= 0) {
-            for (int grupo = 0; grupo < g->groupModel()->groupCount(); ++grupo)
-                for (const int r : g->groupModel()->groupRows(grupo)) linhas.push_back(r);
-        } else {
-            for (int r = 0; r < q->rowCount(); ++r) linhas.push_back(r);
-        }
+        // The rows in the grid's display order: group by group, level by level.
+        const std::vector<int> linhas = lista_.cxGrid2DBBandedTableView1->rowsInDisplayOrder();
         qint64 anterior = 0;
         for (const int r : linhas) {
             if (q->valueAt(r, fMae).toInt() != 0) continue;

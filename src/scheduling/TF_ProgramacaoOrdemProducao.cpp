@@ -611,8 +611,12 @@ void TF_ProgramacaoOrdemProducao::buildControls()
     {
         ui::GridView* g = cxGrid2DBBandedTableView1;
         db::QueryModel* m = g->model();
-        // the tick column has no title (an empty caption would show the field's name)
-        const int sel = m->addColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 28);
+        // The mark column has no caption.
+        db::QueryModel::Column marca;
+        marca.fieldName = QStringLiteral("SELECIONADO");
+        marca.width = 28;
+        marca.captionHidden = true;
+        const int sel = m->addColumn(marca);
         m->setCheckBox(sel);
         const int mae = m->addColumn(QStringLiteral("ID_TABELA_PCP_MAE"), S("OP Mãe"), 70);
         m->setColumnVisible(mae, false);
@@ -654,6 +658,9 @@ void TF_ProgramacaoOrdemProducao::buildControls()
             return QColor();
         };
         Q_UNUSED(op);
+        // Orders under their mother order, then by process; every group open.
+        g->setGroupColumns({mae, proc});
+        g->expandAll();
     }
     ind->addWidget(cxGrid2DBBandedTableView1, 1);
     PageControl1->addTab(TabIndustrializados, S("Industrializados"));

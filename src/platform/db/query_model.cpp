@@ -407,6 +407,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     const Column& c = columnAt(section);
     switch (role) {
     case Qt::DisplayRole: {
+        if (c.captionHidden) return QString();
         if (!c.caption.isEmpty()) return c.caption;
         if (Field* f = fieldOf(section)) return f->displayLabel();
         return c.fieldName;

@@ -39,7 +39,8 @@ class QueryModel : public QAbstractTableModel {
 public:
     struct Column {
         QString fieldName;
-        QString caption;          // empty: the field's display label
+        QString caption;          // empty: the field's display label (unless captionHidden)
+        bool captionHidden = false; // the header shows no caption (a column of marks)
         int width = -1;           // pixels; -1: the view's default
         QString displayFormat;    // empty: the field's display format
         bool visible = true;

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 #include <QVBoxLayout>
@@ -59,8 +60,27 @@ db::Variant valueOf(const QModelIndex& i)
 } // namespace
 
 // ---- GroupProxyModel --------------------------------------------------------------------------
+// Every index carries the node of its parent (the root for the top level). A node at the deepest
+// level holds data rows; any other node holds groups, each followed by its footer when footers
+// are on.
 
-GroupProxyModel::GroupProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
+struct GroupProxyModel::Node {
+    Node* parent = nullptr;
+    int level = 0; // 0 the root, 1 the outermost groups, ...
+    int row = 0;   // the group row's position among its parent's rows
+    db::Variant value;
+    QString text;
+    std::vector<Node*> groups;
+    std::vector<int> rows; // every source row below, in display order
+    mutable QHash<int, QString> footerCache;
+};
+
+GroupProxyModel::GroupProxyModel(QObject* parent) : QAbstractProxyModel(parent)
+{
+    rebuild();
+}
+
+GroupProxyModel::~GroupProxyModel() = default;
 
 void GroupProxyModel::setSourceModel(QAbstractItemModel* source)
 {
@@ -70,11 +90,7 @@ void GroupProxyModel::setSourceModel(QAbstractItemModel* source)
     QAbstractProxyModel::setSourceModel(source);
     if (source) {
         auto begin = [this] { beginResetModel(); };
-        auto end = [this] {
-            regroup();
-            endResetModel();
-            Q_EMIT regrouped();
-        };
+        auto end = [this] { regroup(); };
         connections_ = {
             connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin),
             connect(source, &QAbstractItemModel::modelReset, this, end),
@@ -95,69 +111,195 @@ void GroupProxyModel::setSourceModel(QAbstractItemModel* source)
         };
     }
     regroup();
-    endResetModel();
-    Q_EMIT regrouped();
+}
+
+void GroupProxyModel::setGroupColumns(const QList<int>& columns)
+{
+    if (columns == groupColumns_) return;
+    beginResetModel();
+    groupColumns_ = columns;
+    regroup();
 }
 
 void GroupProxyModel::setGroupColumn(int column)
 {
-    if (column == groupColumn_) return;
+    setGroupColumns(column < 0 ? QList<int>() : QList<int>{column});
+}
+
+void GroupProxyModel::setGroupFooters(bool on)
+{
+    if (on == footers_) return;
     beginResetModel();
-    groupColumn_ = column;
+    footers_ = on;
     regroup();
+}
+
+// Ends the reset begun by the caller.
+void GroupProxyModel::regroup()
+{
+    rebuild();
     endResetModel();
     Q_EMIT regrouped();
 }
 
-void GroupProxyModel::regroup()
+void GroupProxyModel::rebuild()
 {
-    groups_.clear();
-    groupOf_.clear();
-    posInGroup_.clear();
+    nodes_.clear();
+    leafOf_.clear();
+    posInLeaf_.clear();
+    nodes_.push_back(std::make_unique<Node>());
+    root_ = nodes_.front().get();
     QAbstractItemModel* src = sourceModel();
-    if (!src || groupColumn_ < 0 || groupColumn_ >= src->columnCount()) return;
+    if (!src) return;
     const int n = src->rowCount();
-    groupOf_.assign(size_t(n), -1);
-    posInGroup_.assign(size_t(n), -1);
-    QHash<QString, int> byText;
-    for (int r = 0; r < n; ++r) {
-        const QModelIndex i = src->index(r, groupColumn_);
-        const QString text = i.data(Qt::DisplayRole).toString();
-        auto it = byText.constFind(text);
-        int g;
-        if (it == byText.constEnd()) {
-            g = int(groups_.size());
-            byText.insert(text, g);
-            groups_.push_back({valueOf(i), text, {}});
-        } else {
-            g = *it;
+    root_->rows.resize(size_t(n));
+    for (int r = 0; r < n; ++r) root_->rows[size_t(r)] = r;
+    build(root_);
+    leafOf_.assign(size_t(n), nullptr);
+    posInLeaf_.assign(size_t(n), -1);
+    for (const auto& node : nodes_) {
+        if (!isLeaf(node.get())) continue;
+        for (size_t p = 0; p < node->rows.size(); ++p) {
+            leafOf_[size_t(node->rows[p])] = node.get();
+            posInLeaf_[size_t(node->rows[p])] = int(p);
         }
-        groups_[size_t(g)].rows.push_back(r);
     }
-    std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const Group& a, const Group& b) { return compareValues(a.value, b.value) < 0; });
-    for (size_t g = 0; g < groups_.size(); ++g)
-        for (size_t p = 0; p < groups_[g].rows.size(); ++p) {
-            groupOf_[size_t(groups_[g].rows[p])] = int(g);
-            posInGroup_[size_t(groups_[g].rows[p])] = int(p);
+}
+
+void GroupProxyModel::build(Node* node)
+{
+    if (isLeaf(node)) return;
+    const int column = groupColumns_.at(node->level);
+    QAbstractItemModel* src = sourceModel();
+    std::vector<Node*> groups;
+    QHash<QString, Node*> byText;
+    for (const int r : node->rows) {
+        const QModelIndex i = src->index(r, column);
+        const QString text = i.data(Qt::DisplayRole).toString();
+        Node* g = byText.value(text);
+        if (!g) {
+            nodes_.push_back(std::make_unique<Node>());
+            g = nodes_.back().get();
+            g->parent = node;
+            g->level = node->level + 1;
+            g->value = valueOf(i);
+            g->text = text;
+            byText.insert(text, g);
+            groups.push_back(g);
         }
+        g->rows.push_back(r);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Node* a, const Node* b) { return compareValues(a->value, b->value) < 0; });
+    node->groups = groups;
+    node->rows.clear();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        groups[i]->row = footers_ ? int(2 * i) : int(i);
+        build(groups[i]);
+        node->rows.insert(node->rows.end(), groups[i]->rows.begin(), groups[i]->rows.end());
+    }
+}
+
+bool GroupProxyModel::isLeaf(const Node* node) const
+{
+    return node->level >= groupColumns_.size();
+}
+
+int GroupProxyModel::childCount(const Node* node) const
+{
+    if (isLeaf(node)) return int(node->rows.size());
+    return int(node->groups.size()) * (footers_ ? 2 : 1);
+}
+
+// The group whose group row or footer row is `row` of `parent`.
+GroupProxyModel::Node* GroupProxyModel::groupAt(const Node* parent, int row) const
+{
+    if (isLeaf(parent) || row < 0) return nullptr;
+    const size_t g = size_t(footers_ ? row / 2 : row);
+    return g < parent->groups.size() ? parent->groups[g] : nullptr;
+}
+
+GroupProxyModel::Node* GroupProxyModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid()) return nullptr;
+    return groupAt(static_cast<const Node*>(index.internalPointer()), index.row());
+}
+
+GroupProxyModel::RowKind GroupProxyModel::rowKind(const QModelIndex& index) const
+{
+    const auto* parent = index.isValid() ? static_cast<const Node*>(index.internalPointer()) : nullptr;
+    if (!parent || isLeaf(parent)) return RowKind::Data;
+    return footers_ && index.row() % 2 == 1 ? RowKind::Footer : RowKind::Group;
+}
+
+QModelIndex GroupProxyModel::footerIndex(const QModelIndex& group) const
+{
+    if (!footers_ || !isGroupIndex(group)) return {};
+    return createIndex(group.row() + 1, 0, group.internalPointer());
+}
+
+const std::vector<int>& GroupProxyModel::rowsUnder(const QModelIndex& groupOrFooter) const
+{
+    static const std::vector<int> none;
+    const Node* node = nodeOf(groupOrFooter);
+    return node ? node->rows : none;
+}
+
+const std::vector<int>& GroupProxyModel::displayOrder() const
+{
+    return root_->rows;
+}
+
+int GroupProxyModel::groupCount() const
+{
+    return int(root_->groups.size());
+}
+
+QString GroupProxyModel::groupText(int group) const
+{
+    return nodeText(root_->groups.at(size_t(group)));
+}
+
+const std::vector<int>& GroupProxyModel::groupRows(int group) const
+{
+    return root_->groups.at(size_t(group))->rows;
+}
+
+QModelIndex GroupProxyModel::groupIndex(int group) const
+{
+    if (group < 0 || size_t(group) >= root_->groups.size()) return {};
+    return createIndex(root_->groups[size_t(group)]->row, 0, root_);
+}
+
+QString GroupProxyModel::nodeText(const Node* node) const
+{
+    const int column = groupColumns_.value(node->level - 1, -1);
+    const QString caption = sourceModel() ? sourceModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    return caption + QStringLiteral(" : ") + node->text;
+}
+
+void GroupProxyModel::invalidateFooters()
+{
+    for (const auto& node : nodes_) node->footerCache.clear();
 }
 
 void GroupProxyModel::sourceDataChanged(const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles)
 {
     if (!tl.isValid() || !br.isValid()) return;
-    if (groupColumn_ >= tl.column() && groupColumn_ <= br.column()) {
-        // A row may have changed group: regroup when any text differs from its group's.
+    bool grouping = false;
+    for (const int c : groupColumns_) grouping = grouping || (c >= tl.column() && c <= br.column());
+    if (grouping) {
+        // A row may have changed group: regroup when any of its texts differs from its group's.
         bool moved = false;
         for (int r = tl.row(); r <= br.row() && !moved; ++r) {
-            const int g = size_t(r) < groupOf_.size() ? groupOf_[size_t(r)] : -1;
-            moved = g < 0 || sourceModel()->index(r, groupColumn_).data().toString() != groups_[size_t(g)].text;
+            const Node* node = size_t(r) < leafOf_.size() ? leafOf_[size_t(r)] : nullptr;
+            moved = !node;
+            for (; node && node != root_ && !moved; node = node->parent)
+                moved = sourceModel()->index(r, groupColumns_.at(node->level - 1)).data().toString() != node->text;
         }
         if (moved) {
             beginResetModel();
             regroup();
-            endResetModel();
-            Q_EMIT regrouped();
             return;
         }
     }
@@ -166,12 +308,18 @@ void GroupProxyModel::sourceDataChanged(const QModelIndex& tl, const QModelIndex
         const QModelIndex b = mapFromSource(sourceModel()->index(r, br.column()));
         if (a.isValid() && b.isValid()) Q_EMIT dataChanged(a, b, roles);
     }
-}
-
-QString GroupProxyModel::groupText(int group) const
-{
-    const QString caption = sourceModel()->headerData(groupColumn_, Qt::Horizontal, Qt::DisplayRole).toString();
-    return caption + QStringLiteral(" : ") + groups_.at(size_t(group)).text;
+    if (!footers_ || groupColumns_.isEmpty()) return;
+    // The footers of the groups holding the rows summarize them again.
+    QSet<const Node*> changed;
+    for (int r = tl.row(); r <= br.row(); ++r)
+        for (const Node* node = size_t(r) < leafOf_.size() ? leafOf_[size_t(r)] : nullptr; node && node != root_;
+             node = node->parent)
+            changed.insert(node);
+    for (const Node* node : changed) {
+        node->footerCache.clear();
+        Q_EMIT dataChanged(createIndex(node->row + 1, 0, node->parent),
+                           createIndex(node->row + 1, columnCount() - 1, node->parent));
+    }
 }
 
 bool GroupProxyModel::hasChildren(const QModelIndex& parent) const
@@ -182,26 +330,26 @@ bool GroupProxyModel::hasChildren(const QModelIndex& parent) const
 QModelIndex GroupProxyModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= columnCount()) return {};
-    if (!parent.isValid()) {
-        if (row >= rowCount()) return {};
-        return createIndex(row, column, quintptr(0));
-    }
-    if (groupColumn_ < 0 || parent.internalId() != 0 || row >= rowCount(parent)) return {};
-    return createIndex(row, column, quintptr(parent.row() + 1));
+    const Node* node = parent.isValid() ? (rowKind(parent) == RowKind::Group ? nodeOf(parent) : nullptr) : root_;
+    if (!node || row >= childCount(node)) return {};
+    return createIndex(row, column, node);
 }
 
 QModelIndex GroupProxyModel::parent(const QModelIndex& child) const
 {
-    if (!child.isValid() || child.internalId() == 0) return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+    if (!child.isValid()) return {};
+    const auto* node = static_cast<const Node*>(child.internalPointer());
+    if (!node || node == root_) return {};
+    return createIndex(node->row, 0, node->parent);
 }
 
 int GroupProxyModel::rowCount(const QModelIndex& parent) const
 {
     if (!sourceModel()) return 0;
-    if (!parent.isValid()) return groupColumn_ < 0 ? sourceModel()->rowCount() : int(groups_.size());
-    if (groupColumn_ < 0 || parent.internalId() != 0 || parent.column() != 0) return 0;
-    return int(groups_.at(size_t(parent.row())).rows.size());
+    if (!parent.isValid()) return childCount(root_);
+    if (parent.column() != 0 || rowKind(parent) != RowKind::Group) return 0;
+    const Node* node = nodeOf(parent);
+    return node ? childCount(node) : 0;
 }
 
 int GroupProxyModel::columnCount(const QModelIndex&) const
@@ -212,29 +360,30 @@ int GroupProxyModel::columnCount(const QModelIndex&) const
 QModelIndex GroupProxyModel::mapToSource(const QModelIndex& proxy) const
 {
     if (!proxy.isValid() || !sourceModel()) return {};
-    if (groupColumn_ < 0) return sourceModel()->index(proxy.row(), proxy.column());
-    if (proxy.internalId() == 0) return {};
-    const Group& g = groups_.at(size_t(proxy.internalId() - 1));
-    return sourceModel()->index(g.rows.at(size_t(proxy.row())), proxy.column());
+    const auto* node = static_cast<const Node*>(proxy.internalPointer());
+    if (!node || !isLeaf(node) || size_t(proxy.row()) >= node->rows.size()) return {};
+    return sourceModel()->index(node->rows[size_t(proxy.row())], proxy.column());
 }
 
 QModelIndex GroupProxyModel::mapFromSource(const QModelIndex& source) const
 {
-    if (!source.isValid()) return {};
-    if (groupColumn_ < 0) return createIndex(source.row(), source.column(), quintptr(0));
-    if (size_t(source.row()) >= groupOf_.size()) return {};
-    const int g = groupOf_[size_t(source.row())];
-    if (g < 0) return {};
-    return createIndex(posInGroup_[size_t(source.row())], source.column(), quintptr(g + 1));
+    if (!source.isValid() || size_t(source.row()) >= leafOf_.size()) return {};
+    Node* leaf = leafOf_[size_t(source.row())];
+    if (!leaf) return {};
+    return createIndex(posInLeaf_[size_t(source.row())], source.column(), leaf);
 }
 
 QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
-    if (groupColumn_ >= 0 && index.internalId() == 0) {
+    switch (rowKind(index)) {
+    case RowKind::Data:
+        return mapToSource(index).data(role);
+    case RowKind::Group:
         switch (role) {
         case Qt::DisplayRole:
-            return groupText(index.row());
+            if (const Node* node = nodeOf(index)) return nodeText(node);
+            return {};
         case Qt::FontRole: {
             QFont f;
             f.setBold(true);
@@ -243,14 +392,29 @@ QVariant GroupProxyModel::data(const QModelIndex& index, int role) const
         default:
             return {};
         }
+    case RowKind::Footer: {
+        const Node* node = nodeOf(index);
+        if (!node) return {};
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole || !footerText) return {};
+        const auto it = node->footerCache.constFind(index.column());
+        if (it != node->footerCache.constEnd()) return *it;
+        const QString text = footerText(index.column(), node->rows);
+        node->footerCache.insert(index.column(), text);
+        return text;
     }
-    return mapToSource(index).data(role);
+    }
+    return {};
 }
 
 Qt::ItemFlags GroupProxyModel::flags(const QModelIndex& index) const
 {
-    if (groupColumn_ >= 0 && index.isValid() && index.internalId() == 0)
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    switch (index.isValid() ? rowKind(index) : RowKind::Data) {
+    case RowKind::Group: return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Never current nor selected: the keys and clicks pass over it.
+    case RowKind::Footer: return Qt::NoItemFlags;
+    case RowKind::Data: break;
+    }
     return QAbstractProxyModel::flags(index);
 }
 
@@ -531,6 +695,12 @@ protected:
             e->accept();
             return;
         }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier && grid
+            && grid->enterMovesToNextCell()) {
+            grid->selectNextCell();
+            e->accept();
+            return;
+        }
         QTreeView::keyPressEvent(e);
     }
 
@@ -546,15 +716,36 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* groups = qobject_cast<const GroupProxyModel*>(index.model());
-        if (!groups || groups->groupColumn() < 0 || !groups->isGroupIndex(index)) {
+        const GroupProxyModel::RowKind kind = groups ? groups->rowKind(index) : GroupProxyModel::RowKind::Data;
+        if (kind == GroupProxyModel::RowKind::Data) {
             QTreeView::drawRow(painter, option, index);
             return;
         }
-        // A group row: branch indicator where the tree column starts, then "Caption : value".
-        const int left = header()->sectionViewportPosition(treePosition() < 0 ? 0 : treePosition());
         const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
-        const bool current = currentIndex().isValid() && currentIndex().row() == index.row()
-                             && !currentIndex().parent().isValid();
+        if (kind == GroupProxyModel::RowKind::Footer) {
+            // A group footer: the group's summaries under their columns, as the grid's footer.
+            painter->fillRect(row, palette().color(QPalette::Button));
+            painter->setPen(palette().color(QPalette::ButtonText));
+            for (int c = 0; c < header()->count(); ++c) {
+                if (header()->isSectionHidden(c)) continue;
+                const QString text = index.siblingAtColumn(c).data().toString();
+                if (text.isEmpty()) continue;
+                const QRect r(header()->sectionViewportPosition(c) + 3, row.y() + 1, header()->sectionSize(c) - 6,
+                              row.height() - 2);
+                painter->drawRect(r.adjusted(-2, 0, 1, -1));
+                painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
+            }
+            painter->setPen(palette().color(QPalette::Mid));
+            painter->drawLine(row.bottomLeft(), row.bottomRight());
+            return;
+        }
+        // A group row: branch indicator where the tree column starts (one step in per level),
+        // then "Caption : value".
+        int depth = 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+        const int left = header()->sectionViewportPosition(treePosition() < 0 ? 0 : treePosition()) + depth * indentation();
+        const QModelIndex cur = currentIndex();
+        const bool current = cur.isValid() && cur.row() == index.row() && cur.parent() == index.parent();
         painter->fillRect(row, current && hasFocus() ? palette().color(QPalette::Highlight)
                                                      : palette().color(QPalette::AlternateBase));
         QStyleOption branch;
@@ -671,6 +862,20 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // Enter in a cell's editor goes to the next cell when the grid says so (moving the
+        // current cell writes and closes the editor).
+        if (event->type() == QEvent::KeyPress && grid_->enterMovesToNextCell()) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier
+                && qobject_cast<QWidget*>(object)) {
+                if (!grid_->selectNextCell()) {
+                    // The last cell: the edit is written and the cell stays.
+                    Q_EMIT commitData(static_cast<QWidget*>(object));
+                    Q_EMIT closeEditor(static_cast<QWidget*>(object), QAbstractItemDelegate::NoHint);
+                }
+                return true;
+            }
+        }
         // F3 in a cell's editor presses the cell's button.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3)
             if (auto* e = qobject_cast<QLineEdit*>(object))
@@ -695,6 +900,51 @@ private:
 
     GridView* grid_;
 };
+} // namespace
+
+// ---- Summaries --------------------------------------------------------------------------------
+
+namespace {
+// A summary of a column over the query's rows (all, or the rows given): sums skip null values,
+// counts count rows; min, max and average are null without values.
+db::Variant computeSummary(const db::QueryModel* m, int column, GridView::Summary kind, const std::vector<int>* rows)
+{
+    const db::Query* q = m ? m->dataSet() : nullptr;
+    if (!q || !q->active()) return kind == GridView::Summary::Count ? db::Variant(0) : db::Variant();
+    const int n = rows ? int(rows->size()) : q->rowCount();
+    if (kind == GridView::Summary::Count) return db::Variant(n);
+    const int fi = column >= 0 && column < m->columnCount() ? q->fieldIndex(m->column(column).fieldName) : -1;
+    if (fi < 0) return {};
+    double sum = 0;
+    int count = 0;
+    db::Variant best;
+    for (int i = 0; i < n; ++i) {
+        const int r = rows ? (*rows)[size_t(i)] : i;
+        if (r < 0 || r >= q->rowCount()) continue;
+        const db::Variant v = q->valueAt(r, fi);
+        if (v.isNull()) continue;
+        ++count;
+        switch (kind) {
+        case GridView::Summary::Sum:
+        case GridView::Summary::Average:
+            sum += v.toDouble();
+            break;
+        case GridView::Summary::Min:
+            if (best.isNull() || compareValues(v, best) < 0) best = v;
+            break;
+        case GridView::Summary::Max:
+            if (best.isNull() || compareValues(v, best) > 0) best = v;
+            break;
+        case GridView::Summary::Count:
+            break;
+        }
+    }
+    switch (kind) {
+    case GridView::Summary::Sum: return db::Variant(sum);
+    case GridView::Summary::Average: return count ? db::Variant(sum / count) : db::Variant();
+    default: return best;
+    }
+}
 } // namespace
 
 // ---- Footer -----------------------------------------------------------------------------------
@@ -753,39 +1003,7 @@ protected:
 private:
     db::Variant compute(const GridView::FooterItem& item) const
     {
-        db::QueryModel* m = grid_->model();
-        db::Query* q = m ? m->dataSet() : nullptr;
-        if (!q || !q->active()) return item.kind == GridView::Summary::Count ? db::Variant(0) : db::Variant();
-        if (item.kind == GridView::Summary::Count) return db::Variant(q->rowCount());
-        const int fi = q->fieldIndex(m->column(item.column).fieldName);
-        if (fi < 0) return {};
-        double sum = 0;
-        int n = 0;
-        db::Variant best;
-        for (int r = 0; r < q->rowCount(); ++r) {
-            const db::Variant v = q->valueAt(r, fi);
-            if (v.isNull()) continue;
-            ++n;
-            switch (item.kind) {
-            case GridView::Summary::Sum:
-            case GridView::Summary::Average:
-                sum += v.toDouble();
-                break;
-            case GridView::Summary::Min:
-                if (best.isNull() || compareValues(v, best) < 0) best = v;
-                break;
-            case GridView::Summary::Max:
-                if (best.isNull() || compareValues(v, best) > 0) best = v;
-                break;
-            case GridView::Summary::Count:
-                break;
-            }
-        }
-        switch (item.kind) {
-        case GridView::Summary::Sum: return db::Variant(sum);
-        case GridView::Summary::Average: return n ? db::Variant(sum / n) : db::Variant();
-        default: return best;
-        }
+        return computeSummary(grid_->model(), item.column, item.kind, nullptr);
     }
 
     GridView* grid_;
@@ -831,7 +1049,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     // A column header let go over the group-by box groups by that column.
     header_->dropTarget = [this](const QPoint& globalPos) { return overGroupByBox(globalPos); };
     ui::connect(header_, &BandedHeader::droppedOutside, this, [this](int column) {
-        setGroupColumn(column);
+        addGroupColumn(column);
         expandAll();
     });
     header_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -857,8 +1075,9 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
     connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& i) {
         if (view_->model() == detail_ && !detail_->isDetailIndex(i)) view_->setIndexWidget(detail_->index(0, 0, i), nullptr);
     });
+    group_->footerText = [this](int column, const std::vector<int>& rows) { return groupFooterText(column, rows); };
     connect(group_, &GroupProxyModel::regrouped, this, [this] {
-        if (groupColumn_ < 0 || view_->model() != group_) return;
+        if (groupColumns_.isEmpty() || view_->model() != group_) return;
         layoutGroups();
         if (link_) link_->syncViewToQuery();
     });
@@ -866,7 +1085,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent)
 
 void GridView::layoutGroups()
 {
-    if (groupColumn_ < 0 || !model_ || view_->model() != group_) {
+    if (groupColumns_.isEmpty() || !model_ || view_->model() != group_) {
         view_->setTreePosition(0);
         return;
     }
@@ -879,7 +1098,18 @@ void GridView::layoutGroups()
             break;
         }
     }
+    fitTreeColumn();
     if (autoExpand_ && expanded_) view_->expandAll();
+}
+
+void GridView::fitTreeColumn()
+{
+    if (groupColumns_.isEmpty() || !model_ || view_->model() != group_) return;
+    const int tree = view_->treePosition();
+    if (tree < 0 || tree >= model_->columnCount()) return;
+    const int own = model_->column(tree).width > 0 ? model_->column(tree).width : header_->defaultSectionSize();
+    // The data rows sit one step in per level, and one more for the root decoration.
+    view_->setColumnWidth(tree, own + int(groupColumns_.size() + 1) * view_->indentation());
 }
 
 GridView::~GridView() = default;
@@ -909,9 +1139,10 @@ void GridView::rebindView()
     delete link_;
     link_ = nullptr;
     if (!model_) return;
-    if (groupColumn_ >= 0) {
+    if (!groupColumns_.isEmpty()) {
         if (group_->sourceModel() != model_) group_->setSourceModel(model_);
-        group_->setGroupColumn(groupColumn_);
+        group_->setGroupFooters(groupFooters_ && !groupItems_.empty());
+        group_->setGroupColumns(groupColumns_);
         view_->setModel(group_);
         view_->setRootIsDecorated(true);
         layoutGroups();
@@ -931,8 +1162,13 @@ void GridView::rebindView()
         group_->setSourceModel(nullptr);
         detail_->setSourceModel(nullptr);
     }
-    if (!detailLevel_ || groupColumn_ >= 0) view_->setUniformRowHeights(true);
+    if (!detailLevel_ || !groupColumns_.isEmpty()) view_->setUniformRowHeights(true);
     link_ = new db::QueryViewLink(view_, model_);
+    // The link gives the columns their own widths again when the rows are read anew.
+    connect(model_, &QAbstractItemModel::modelReset, link_, [this] { fitTreeColumn(); });
+    connect(model_, &db::QueryModel::columnWidthChanged, link_, [this] { fitTreeColumn(); });
+    connect(model_, &db::QueryModel::columnVisibilityChanged, link_, [this] { fitTreeColumn(); });
+    fitTreeColumn();
     footerChanged();
 }
 
@@ -952,17 +1188,62 @@ bool GridView::isReadOnly() const
 
 void GridView::setGroupColumn(int column, bool hideColumn)
 {
-    if (model_ && groupColumn_ >= 0 && groupColumn_ != column && groupColumn_ < model_->columnCount()
-        && hiddenForGrouping_)
-        model_->setColumnVisible(groupColumn_, true);
-    groupColumn_ = column;
-    hiddenForGrouping_ = false;
-    if (model_ && column >= 0 && hideColumn && model_->column(column).visible) {
+    setGroupColumns(column < 0 ? QList<int>() : QList<int>{column}, hideColumn);
+}
+
+void GridView::setGroupColumns(const QList<int>& columns, bool hideColumns)
+{
+    QList<int> levels;
+    for (const int c : columns)
+        if (c >= 0 && !levels.contains(c)) levels << c;
+    // Columns hidden for a level they no longer group show again.
+    for (const int c : std::as_const(hiddenForGrouping_))
+        if (model_ && c < model_->columnCount() && (!levels.contains(c) || !hideColumns)) model_->setColumnVisible(c, true);
+    QList<int> stillHidden;
+    for (const int c : std::as_const(hiddenForGrouping_))
+        if (levels.contains(c) && hideColumns) stillHidden << c;
+    hiddenForGrouping_ = stillHidden;
+    groupColumns_ = levels;
+    if (model_ && hideColumns)
+        for (const int c : levels)
+            if (c < model_->columnCount() && model_->column(c).visible) {
+                model_->setColumnVisible(c, false);
+                hiddenForGrouping_ << c;
+            }
+    rebindView();
+    box_->updateGeometry();
+    box_->update();
+}
+
+void GridView::addGroupColumn(int column)
+{
+    if (!model_ || column < 0 || column >= model_->columnCount() || groupColumns_.contains(column)) return;
+    groupColumns_ << column;
+    if (model_->column(column).visible) {
         model_->setColumnVisible(column, false);
-        hiddenForGrouping_ = true;
+        hiddenForGrouping_ << column;
     }
     rebindView();
     box_->update();
+}
+
+void GridView::removeGroupColumn(int column)
+{
+    if (!groupColumns_.removeAll(column)) return;
+    if (hiddenForGrouping_.removeAll(column) && model_ && column < model_->columnCount())
+        model_->setColumnVisible(column, true);
+    rebindView();
+    box_->update();
+}
+
+std::vector<int> GridView::rowsInDisplayOrder() const
+{
+    if (!groupColumns_.isEmpty() && view_->model() == group_) return group_->displayOrder();
+    std::vector<int> rows;
+    const int n = model_ ? model_->rowCount() : 0;
+    rows.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) rows.push_back(r);
+    return rows;
 }
 
 void GridView::expandAll()
@@ -1007,6 +1288,10 @@ bool GridView::isFooterVisible() const
 void GridView::footerChanged()
 {
     footer_->invalidate();
+    if (view_->model() == group_ && group_->groupFooters()) {
+        group_->invalidateFooters();
+        view_->viewport()->update();
+    }
 }
 
 db::Variant GridView::footerValue(int column) const
@@ -1018,22 +1303,56 @@ db::Variant GridView::footerValue(int column) const
 
 QString GridView::footerText(int column) const
 {
-    for (size_t i = 0; i < footerItems_.size(); ++i) {
-        const FooterItem& f = footerItems_[i];
-        if (f.column != column) continue;
-        const db::Variant v = footer_->value(i);
-        if (v.isNull()) return {};
-        QString format = f.format;
-        db::Field* field = model_ ? model_->fieldOf(column) : nullptr;
-        if (format.isEmpty() && f.kind != Summary::Count && model_) {
-            format = model_->column(column).displayFormat;
-            if (format.isEmpty() && field) format = field->displayFormat();
-        }
-        if (v.type() == db::Variant::Type::DateTime)
-            return format.isEmpty() ? db::Field::plainText(v) : db::Field::formatDateTime(v.toDateTime(), format);
-        if (!isNumber(v)) return v.toString();
-        if (format.isEmpty()) return db::Field::plainText(v);
-        return db::Field::formatNumber(v.toDouble(), format);
+    for (size_t i = 0; i < footerItems_.size(); ++i)
+        if (footerItems_[i].column == column) return summaryText(footerItems_[i], footer_->value(i));
+    return {};
+}
+
+QString GridView::summaryText(const FooterItem& f, const db::Variant& v) const
+{
+    if (v.isNull()) return {};
+    QString format = f.format;
+    db::Field* field = model_ ? model_->fieldOf(f.column) : nullptr;
+    if (format.isEmpty() && f.kind != Summary::Count && model_) {
+        format = model_->column(f.column).displayFormat;
+        if (format.isEmpty() && field) format = field->displayFormat();
+    }
+    if (v.type() == db::Variant::Type::DateTime)
+        return format.isEmpty() ? db::Field::plainText(v) : db::Field::formatDateTime(v.toDateTime(), format);
+    if (!isNumber(v)) return v.toString();
+    if (format.isEmpty()) return db::Field::plainText(v);
+    return db::Field::formatNumber(v.toDouble(), format);
+}
+
+void GridView::addGroupSummary(int column, Summary kind)
+{
+    groupItems_.push_back({column, kind, QString()});
+    if (groupFooters_ && groupItems_.size() == 1) rebindView();
+    footerChanged();
+}
+
+void GridView::clearGroupSummaries()
+{
+    groupItems_.clear();
+    if (groupFooters_) rebindView();
+    footerChanged();
+}
+
+void GridView::setGroupFootersVisible(bool on)
+{
+    if (on == groupFooters_) return;
+    groupFooters_ = on;
+    rebindView();
+}
+
+QString GridView::groupFooterText(int column, const std::vector<int>& rows) const
+{
+    for (const FooterItem& g : groupItems_) {
+        if (g.column != column) continue;
+        FooterItem shown = g;
+        for (const FooterItem& f : footerItems_)
+            if (f.column == column && f.kind == g.kind) shown.format = f.format;
+        return summaryText(shown, computeSummary(model_, g.column, g.kind, &rows));
     }
     return {};
 }
@@ -1127,7 +1446,7 @@ void GridView::setFocusedColumn(int column)
 void GridView::selectNextColumn()
 {
     const QModelIndex current = view_->currentIndex();
-    if (!current.isValid() || (groupColumn_ >= 0 && view_->model() == group_ && group_->isGroupIndex(current)))
+    if (!current.isValid() || (view_->model() == group_ && group_->rowKind(current) != GroupProxyModel::RowKind::Data))
         return;
     QHeaderView* h = view_->header();
     const int n = h->count();
@@ -1140,6 +1459,36 @@ void GridView::selectNextColumn()
         view_->scrollTo(target);
         return;
     }
+}
+
+bool GridView::selectNextCell()
+{
+    const QModelIndex current = view_->currentIndex();
+    const int row = currentRow();
+    if (!current.isValid() || row < 0) return false;
+    QHeaderView* h = view_->header();
+    const int n = h->count();
+    for (int visual = h->visualIndex(current.column()) + 1; visual < n; ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (h->isSectionHidden(logical)) continue;
+        const QModelIndex target = current.siblingAtColumn(logical);
+        view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        view_->scrollTo(target);
+        return true;
+    }
+    // From the last column to the first of the next row.
+    const std::vector<int> order = rowsInDisplayOrder();
+    const auto at = std::find(order.begin(), order.end(), row);
+    if (at == order.end() || at + 1 == order.end()) return false;
+    int first = -1;
+    for (int visual = 0; visual < n && first < 0; ++visual)
+        if (!h->isSectionHidden(h->logicalIndex(visual))) first = h->logicalIndex(visual);
+    const QModelIndex target = viewIndex(*(at + 1), first < 0 ? 0 : first);
+    if (!target.isValid()) return false;
+    for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) view_->expand(p);
+    view_->setCurrentIndex(target);
+    view_->scrollTo(target);
+    return true;
 }
 
 bool GridView::clickCellButton()
@@ -1271,14 +1620,18 @@ QMenu* GridView::createColumnMenu(int column, QWidget* parent)
     auto* m = new QMenu(parent);
     m->setObjectName(QStringLiteral("GridColumnMenu"));
     const bool hasColumn = model_ && column >= 0 && column < model_->columnCount();
-    if (hasColumn && column != groupColumn_)
+    // A column groups inside the levels there are; removing a grouping column's level keeps the
+    // others, from any other column it ends the grouping.
+    if (hasColumn && !groupColumns_.contains(column))
         ui::connect(m->addAction(gridText(GridText::GroupByThisField)), &QAction::triggered, this, [this, column] {
-            setGroupColumn(column);
+            addGroupColumn(column);
             expandAll();
         });
-    if (groupColumn_ >= 0)
-        ui::connect(m->addAction(gridText(GridText::RemoveFromGrouping)), &QAction::triggered, this,
-                    [this] { setGroupColumn(-1); });
+    if (!groupColumns_.isEmpty())
+        ui::connect(m->addAction(gridText(GridText::RemoveFromGrouping)), &QAction::triggered, this, [this, column] {
+            if (groupColumns_.contains(column)) removeGroupColumn(column);
+            else setGroupColumn(-1);
+        });
     QAction* box = m->addAction(gridText(GridText::GroupByBox));
     box->setCheckable(true);
     box->setChecked(isGroupByBoxVisible());
@@ -1297,7 +1650,7 @@ QMenu* GridView::createColumnMenu(int column, QWidget* parent)
         for (int c = 0; c < header_->count(); ++c)
             if (!header_->isSectionHidden(c)) view_->resizeColumnToContents(c);
     });
-    if (groupColumn_ >= 0) {
+    if (!groupColumns_.isEmpty()) {
         m->addSeparator();
         ui::connect(m->addAction(gridText(GridText::FullExpand)), &QAction::triggered, this, [this] { expandAll(); });
         ui::connect(m->addAction(gridText(GridText::FullCollapse)), &QAction::triggered, this, [this] { collapseAll(); });
@@ -1354,18 +1707,29 @@ GroupByBox::GroupByBox(GridView* grid) : QWidget(grid), grid_(grid)
     setBackgroundRole(QPalette::Mid);
 }
 
-QString GroupByBox::text() const
+QString GroupByBox::caption(int level) const
 {
-    const int column = grid_->groupColumn();
-    if (column < 0 || !grid_->model()) return gridText(GridText::GroupByBoxHint);
+    const int column = grid_->groupColumns().value(level, -1);
+    if (column < 0 || !grid_->model()) return {};
     return grid_->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-QRect GroupByBox::captionRect() const
+QString GroupByBox::text() const
 {
-    if (grid_->groupColumn() < 0) return {};
+    if (grid_->groupColumns().isEmpty() || !grid_->model()) return gridText(GridText::GroupByBoxHint);
+    QStringList captions;
+    for (int l = 0; l < grid_->groupColumns().size(); ++l) captions << caption(l);
+    return captions.join(QStringLiteral(", "));
+}
+
+QRect GroupByBox::captionRect(int level) const
+{
+    if (level < 0 || level >= grid_->groupColumns().size()) return {};
+    // The levels step down and to the right, one caption after the other.
     const QFontMetrics fm(font());
-    return {8, 5, fm.horizontalAdvance(text()) + 20, fm.height() + 8};
+    int x = 8;
+    for (int l = 0; l < level; ++l) x += fm.horizontalAdvance(caption(l)) + 20 + 6;
+    return {x, 5, fm.horizontalAdvance(caption(level)) + 20, fm.height() + 8};
 }
 
 QSize GroupByBox::sizeHint() const
@@ -1376,32 +1740,38 @@ QSize GroupByBox::sizeHint() const
 void GroupByBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (grid_->groupColumn() < 0) {
+    if (grid_->groupColumns().isEmpty()) {
         p.setPen(palette().color(QPalette::Light));
         p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
         return;
     }
-    QStyleOptionHeader opt;
-    opt.initFrom(this);
-    opt.rect = captionRect();
-    opt.text = text();
-    opt.textAlignment = Qt::AlignCenter;
-    opt.position = QStyleOptionHeader::OnlyOneSection;
-    style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+    for (int l = 0; l < grid_->groupColumns().size(); ++l) {
+        QStyleOptionHeader opt;
+        opt.initFrom(this);
+        opt.rect = captionRect(l);
+        opt.text = caption(l);
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+    }
 }
 
 void GroupByBox::mousePressEvent(QMouseEvent* e)
 {
-    draggingCaption_ = e->button() == Qt::LeftButton && captionRect().contains(e->position().toPoint());
+    draggingLevel_ = -1;
+    for (int l = 0; e->button() == Qt::LeftButton && l < grid_->groupColumns().size(); ++l)
+        if (captionRect(l).contains(e->position().toPoint())) draggingLevel_ = l;
     QWidget::mousePressEvent(e);
 }
 
 void GroupByBox::mouseReleaseEvent(QMouseEvent* e)
 {
-    // The grouping column's caption dragged out of the box ends the grouping.
-    const bool out = draggingCaption_ && !rect().contains(e->position().toPoint());
-    draggingCaption_ = false;
-    if (out) guard([this] { grid_->setGroupColumn(-1); });
+    // A level's caption dragged out of the box ends that level.
+    const int column = draggingLevel_ >= 0 && !rect().contains(e->position().toPoint())
+                           ? grid_->groupColumns().value(draggingLevel_, -1)
+                           : -1;
+    draggingLevel_ = -1;
+    if (column >= 0) guard([this, column] { grid_->removeGroupColumn(column); });
     QWidget::mouseReleaseEvent(e);
 }
 

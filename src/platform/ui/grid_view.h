@@ -38,6 +38,7 @@
 #include <QTreeView>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,22 +46,54 @@ class QMenu;
 
 namespace pcp::ui {
 
-// Presents the rows of a QueryModel as groups (top level) holding their rows (children).
+// Presents the rows of a QueryModel as nested groups: one level per grouping column, in order;
+// the groups of a level in ascending order of their value, the rows of the deepest groups in
+// source order. With group footers on, every group row is followed by its footer row (a sibling,
+// so it shows also while the group is collapsed), whose cells give footerText. Group and footer
+// rows map to no source row. Without grouping columns the rows are the source's, flat.
 class GroupProxyModel : public QAbstractProxyModel {
     Q_OBJECT
 public:
+    enum class RowKind { Data, Group, Footer };
+
     explicit GroupProxyModel(QObject* parent = nullptr);
+    ~GroupProxyModel() override;
 
     void setSourceModel(QAbstractItemModel* source) override;
+    // The grouping columns, outermost first; empty: no grouping.
+    void setGroupColumns(const QList<int>& columns);
+    const QList<int>& groupColumns() const { return groupColumns_; }
+    // One level (-1: none).
     void setGroupColumn(int column);
-    int groupColumn() const { return groupColumn_; }
+    // The outermost grouping column, -1 when none.
+    int groupColumn() const { return groupColumns_.isEmpty() ? -1 : groupColumns_.first(); }
 
-    int groupCount() const { return int(groups_.size()); }
-    // "Caption : value" of a group.
+    // A footer row after every group.
+    void setGroupFooters(bool on);
+    bool groupFooters() const { return footers_; }
+    // The text of a group footer's cell: the column and the source rows of the group.
+    std::function<QString(int column, const std::vector<int>& rows)> footerText;
+    // The footers' texts are computed again (the data they summarize changed).
+    void invalidateFooters();
+
+    // Top-level groups.
+    int groupCount() const;
+    // "Caption : value" of a top-level group.
     QString groupText(int group) const;
-    // Source rows of a group, in source order.
-    const std::vector<int>& groupRows(int group) const { return groups_.at(size_t(group)).rows; }
-    bool isGroupIndex(const QModelIndex& index) const { return index.isValid() && index.internalId() == 0; }
+    // Source rows of a top-level group, in display order.
+    const std::vector<int>& groupRows(int group) const;
+    // The row of a top-level group (column 0).
+    QModelIndex groupIndex(int group) const;
+
+    RowKind rowKind(const QModelIndex& index) const;
+    bool isGroupIndex(const QModelIndex& index) const { return index.isValid() && rowKind(index) == RowKind::Group; }
+    bool isFooterIndex(const QModelIndex& index) const { return index.isValid() && rowKind(index) == RowKind::Footer; }
+    // The footer row of a group row (invalid without footers).
+    QModelIndex footerIndex(const QModelIndex& group) const;
+    // Source rows below a group or footer row, in display order.
+    const std::vector<int>& rowsUnder(const QModelIndex& groupOrFooter) const;
+    // Every source row in display order (the groups' rows one group after the other).
+    const std::vector<int>& displayOrder() const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -78,17 +111,23 @@ Q_SIGNALS:
     void regrouped();
 
 private:
-    struct Group {
-        db::Variant value;
-        QString text;
-        std::vector<int> rows;
-    };
+    struct Node;
     void regroup();
+    void rebuild();
+    void build(Node* node);
+    bool isLeaf(const Node* node) const;
+    int childCount(const Node* node) const;
+    Node* groupAt(const Node* parent, int row) const;
+    Node* nodeOf(const QModelIndex& groupOrFooter) const;
+    QString nodeText(const Node* node) const;
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
 
-    int groupColumn_ = -1;
-    std::vector<Group> groups_;
-    std::vector<int> groupOf_, posInGroup_;
+    QList<int> groupColumns_;
+    bool footers_ = false;
+    std::vector<std::unique_ptr<Node>> nodes_;
+    Node* root_ = nullptr;
+    std::vector<Node*> leafOf_;
+    std::vector<int> posInLeaf_;
     std::vector<QMetaObject::Connection> connections_;
 };
 
@@ -159,15 +198,16 @@ private:
 class GridFooter;
 class GridView;
 
-// The group-by box: the hint while nothing is grouped, else the grouping column's caption.
+// The group-by box: the hint while nothing is grouped, else the captions of the grouping columns,
+// outermost first.
 class GroupByBox : public QWidget {
     Q_OBJECT
 public:
     explicit GroupByBox(GridView* grid);
-    // What the box shows: the hint, or the grouping column's caption.
+    // What the box shows: the hint, or the grouping columns' captions joined by ", ".
     QString text() const;
-    // Where the caption of the grouping column is drawn (empty while nothing is grouped).
-    QRect captionRect() const;
+    // Where the caption of a level's grouping column is drawn (empty without that level).
+    QRect captionRect(int level = 0) const;
     QSize sizeHint() const override;
 
 protected:
@@ -177,8 +217,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    QString caption(int level) const;
     GridView* grid_;
-    bool draggingCaption_ = false;
+    int draggingLevel_ = -1;
 };
 
 class GridView : public QWidget, public ColumnNavigation {
@@ -202,7 +243,17 @@ public:
 
     // --- grouping: -1 ends it. The grouping column is hidden while it groups (unless told not to)
     void setGroupColumn(int column, bool hideColumn = true);
-    int groupColumn() const { return groupColumn_; }
+    // Nested grouping: one level per column, outermost first; empty ends it. Hidden as above.
+    void setGroupColumns(const QList<int>& columns, bool hideColumns = true);
+    const QList<int>& groupColumns() const { return groupColumns_; }
+    // The outermost grouping column, -1 when none.
+    int groupColumn() const { return groupColumns_.isEmpty() ? -1 : groupColumns_.first(); }
+    // A level inside the others (the group-by box, the column menu); removing one keeps the rest.
+    void addGroupColumn(int column);
+    void removeGroupColumn(int column);
+    // Every row of the query in the order the grid shows them: group by group, level by level,
+    // expanded or not. Group and footer rows are not rows of the query.
+    std::vector<int> rowsInDisplayOrder() const;
     void expandAll();
     void collapseAll();
     // Expands every group again after the groups are rebuilt (new rows, a reopen).
@@ -235,6 +286,15 @@ public:
     QString footerText(int column) const;
     // The summary's value, null for an empty data set (min, max, average).
     db::Variant footerValue(int column) const;
+
+    // --- group footers: a row after each group with the group's summaries, each in the format of
+    // the column's footer summary of the same kind (else the column's display format).
+    void addGroupSummary(int column, Summary kind);
+    void clearGroupSummaries();
+    void setGroupFootersVisible(bool on);
+    bool groupFootersVisible() const { return groupFooters_; }
+    // The footer text of a column over some rows of the query ("" without a group summary there).
+    QString groupFooterText(int column, const std::vector<int>& rows) const;
 
     // --- bands
     void addBand(const QString& caption, int firstColumn, int lastColumn) { header_->addBand(caption, firstColumn, lastColumn); }
@@ -272,6 +332,13 @@ public:
     void setFocusedColumn(int column);
     // Next visible column in screen order, wrapping to the first, same row.
     void selectNextColumn() override;
+    // Enter in the grid, also in a cell being edited, goes to the next cell: the next visible
+    // column, from the last one to the first of the next row in display order (the edit is
+    // written first). Off by default: the screen's Enter handling rules.
+    void setEnterMovesToNextCell(bool on) { enterNextCell_ = on; }
+    bool enterMovesToNextCell() const { return enterNextCell_; }
+    // Moves the current cell as Enter does then; false on the last cell or off a data row.
+    bool selectNextCell();
 
 Q_SIGNALS:
     // The user double-clicked a data row (query row).
@@ -281,6 +348,9 @@ private:
     friend class GroupByBox;
     void rebindView();
     void layoutGroups();
+    // The column holding the group branches grows by one indentation per level, so that its
+    // cells keep their own width beside the indentation.
+    void fitTreeColumn();
     void setFooterSummary(int column, std::optional<Summary> kind);
     bool overGroupByBox(const QPoint& globalPos) const;
     void footerChanged();
@@ -298,11 +368,13 @@ private:
     GridFooter* footer_;
     GroupByBox* box_;
     db::QueryViewLink* link_ = nullptr;
-    int groupColumn_ = -1;
+    QList<int> groupColumns_;
+    QList<int> hiddenForGrouping_;
+    bool groupFooters_ = false;
+    bool enterNextCell_ = false;
     bool autoExpand_ = true;
     bool expanded_ = false;
     bool readOnly_ = false;
-    bool hiddenForGrouping_ = false;
 
     struct FooterItem {
         int column;
@@ -310,6 +382,8 @@ private:
         QString format;
     };
     std::vector<FooterItem> footerItems_;
+    std::vector<FooterItem> groupItems_;
+    QString summaryText(const FooterItem& item, const db::Variant& value) const;
     friend class GridFooter;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/db/query_model.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -92,20 +93,31 @@ QString numberSection(const QString& section)
     return quotedLiteral(section.left(first)) + digits + quotedLiteral(section.mid(last + 1));
 }
 
+// The row of `query` an index of a model stacked on it stands for, -1 when none.
+int rowOfQuery(QModelIndex index, const db::QueryModel& query)
+{
+    while (index.isValid() && index.model() != &query) {
+        auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+        if (!proxy) return -1;
+        index = proxy->mapToSource(index);
+    }
+    return index.isValid() ? index.row() : -1;
+}
+
 void addRows(const QAbstractItemModel& model, const QModelIndex& parent, const QList<int>& columns,
              const db::QueryModel* query, Sheet& sheet)
 {
     const int rows = model.rowCount(parent);
     for (int r = 0; r < rows; ++r) {
         const QModelIndex first = model.index(r, 0, parent);
-        QList<QVariant> line;
-        if (model.hasChildren(first)) {
-            // A group row: its caption once, in the first column.
-            line << model.data(model.index(r, columns.value(0), parent), Qt::DisplayRole).toString();
-            sheet.rows << line;
-            addRows(model, first, columns, query, sheet);
+        // Rows that are no row of the query (a group's caption or footer, a row's detail place)
+        // are not data: only the rows below them are written.
+        const bool data = query ? rowOfQuery(first, *query) >= 0 : !model.hasChildren(first);
+        if (!data) {
+            if (model.hasChildren(first)) addRows(model, first, columns, query, sheet);
             continue;
         }
+        QList<QVariant> line;
         for (int c : columns) {
             const QModelIndex i = model.index(r, c, parent);
             if (!query || c >= query->columnCount()) {
@@ -130,6 +142,7 @@ void addRows(const QAbstractItemModel& model, const QModelIndex& parent, const Q
             }
         }
         sheet.rows << line;
+        if (model.hasChildren(first)) addRows(model, first, columns, query, sheet);
     }
 }
 

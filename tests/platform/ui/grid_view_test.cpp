@@ -6,6 +6,7 @@
 #include "platform/ui/grid_localizer.h"
 #include "platform/ui/grid_view.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/spreadsheet_writer.h"
 #include "support/qt_print.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_database.h"
@@ -583,4 +584,157 @@ TEST_F(GridViewTest, DetailLevelExpandsARowIntoItsOwnRows)
     grid->setDetailLevel(nullptr, {}, {});
     EXPECT_TRUE(nivel->isVisibleTo(screen.get()));
     EXPECT_FALSE(grid->isRowExpanded(0));
+}
+
+// Nested grouping: one level per column (line, then shift by its lookup text), groups of each
+// level in value order (a null first), rows in source order; the walk in display order follows
+// a row that changes group; current rows stay data rows; a level ends alone.
+TEST_F(GridViewTest, NestedGroupsWalkInDisplayOrder)
+{
+    grid->setGroupColumns({cLinha, cTurno});
+    grid->expandAll();
+    EXPECT_TRUE(view()->isColumnHidden(cLinha));
+    EXPECT_TRUE(view()->isColumnHidden(cTurno));
+    ui::GroupProxyModel* g = grid->groupModel();
+    ASSERT_EQ(g->groupCount(), 3);
+    EXPECT_EQ(g->groupRows(1), (std::vector<int>{2, 0})) << "Desossa: no shift, then Manhã";
+    const QModelIndex desossa = g->groupIndex(1);
+    ASSERT_EQ(g->rowCount(desossa), 2);
+    EXPECT_EQ(g->index(0, 0, desossa).data().toString(), QStringLiteral("Turno : "));
+    EXPECT_EQ(g->index(1, 0, desossa).data().toString(), QStringLiteral("Turno : Manhã"));
+    EXPECT_EQ(g->index(0, cProduto, g->index(1, 0, desossa)).data().toString(), QStringLiteral("Picanha"));
+    EXPECT_TRUE(view()->isExpanded(g->index(1, 0, desossa))) << "every level expands";
+    EXPECT_EQ(grid->rowsInDisplayOrder(), (std::vector<int>{1, 4, 2, 0, 3}));
+
+    // The query's record and the grid's line follow each other two levels down.
+    q->locate(QStringLiteral("ID"), 1);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(view()->currentIndex().parent().parent(), desossa);
+    view()->setCurrentIndex(g->index(0, 0, desossa));
+    EXPECT_EQ(grid->currentRow(), -1) << "a group row";
+    EXPECT_EQ(q->fieldByName(QStringLiteral("ID")).asInteger(), 1) << "the record stays on its data row";
+
+    // A row moving to another shift moves in the walk too.
+    q->locate(QStringLiteral("ID"), 3);
+    q->edit();
+    q->fieldByName(QStringLiteral("ID_TURNO")).setValue(3);
+    q->post();
+    EXPECT_EQ(grid->rowsInDisplayOrder(), (std::vector<int>{1, 4, 0, 2, 3}));
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_TRUE(view()->isExpanded(g->index(1, 0, g->groupIndex(1))));
+
+    // One level ends, the other stays; its column shows again.
+    grid->removeGroupColumn(cLinha);
+    EXPECT_EQ(grid->groupColumns(), QList<int>{cTurno});
+    EXPECT_FALSE(view()->isColumnHidden(cLinha));
+    EXPECT_TRUE(view()->isColumnHidden(cTurno));
+    EXPECT_EQ(grid->rowsInDisplayOrder(), (std::vector<int>{0, 3, 1, 2, 4}));
+    grid->setGroupColumn(-1);
+    EXPECT_FALSE(view()->isColumnHidden(cTurno));
+    EXPECT_EQ(grid->rowsInDisplayOrder(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Group footers: after each group (collapsed or not, at every level) its summaries in the format
+// of the column's footer summary of the same kind; they follow edits; the keys pass over them.
+TEST_F(GridViewTest, GroupFootersSummarizeEachGroup)
+{
+    grid->addFooterSummary(cQtd, ui::GridView::Summary::Sum, QStringLiteral("Total:,0.000"));
+    grid->addGroupSummary(cQtd, ui::GridView::Summary::Sum);
+    grid->addGroupSummary(cProduto, ui::GridView::Summary::Count);
+    grid->setGroupColumn(cLinha);
+    grid->setGroupFootersVisible(true);
+    grid->expandAll();
+    ui::GroupProxyModel* g = grid->groupModel();
+    ASSERT_EQ(view()->model()->rowCount(), 6) << "three groups, each followed by its footer";
+    const auto footer = [&](const QModelIndex& group, int column) {
+        const QModelIndex f = g->footerIndex(group);
+        EXPECT_TRUE(g->isFooterIndex(f));
+        return f.siblingAtColumn(column).data().toString();
+    };
+    EXPECT_EQ(footer(g->groupIndex(0), cQtd), QStringLiteral("Total:300,000"));
+    EXPECT_EQ(footer(g->groupIndex(1), cQtd), QStringLiteral("Total:1.300,750"));
+    EXPECT_EQ(footer(g->groupIndex(2), cQtd), QStringLiteral("Total:0,000")) << "no quantity";
+    EXPECT_EQ(footer(g->groupIndex(0), cProduto), QStringLiteral("2"));
+    EXPECT_EQ(footer(g->groupIndex(0), cLib), QString()) << "no summary there";
+    EXPECT_EQ(g->rowsUnder(g->footerIndex(g->groupIndex(1))), (std::vector<int>{0, 2}));
+    view()->collapse(g->groupIndex(0));
+    EXPECT_FALSE(view()->isRowHidden(1, QModelIndex())) << "a collapsed group keeps its footer";
+    grid->expandAll();
+
+    q->locate(QStringLiteral("ID"), 5);
+    q->edit();
+    q->fieldByName(QStringLiteral("QUANTIDADE")).setValue(150);
+    q->post();
+    EXPECT_EQ(footer(g->groupIndex(0), cQtd), QStringLiteral("Total:400,000"));
+    EXPECT_EQ(grid->footerText(cQtd), QStringLiteral("Total:1.700,750"));
+
+    // Down from the last row of a group goes over its footer to the next group's row.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(view()->currentIndex().siblingAtColumn(0), g->groupIndex(1));
+    EXPECT_EQ(q->fieldByName(QStringLiteral("ID")).asInteger(), 5);
+
+    // Every level has footers.
+    grid->setGroupColumns({cLinha, cTurno});
+    const QModelIndex abate = g->groupIndex(0);
+    ASSERT_EQ(g->rowCount(abate), 4);
+    EXPECT_EQ(footer(g->index(0, 0, abate), cQtd), QStringLiteral("Total:250,000"));
+    EXPECT_EQ(footer(abate, cQtd), QStringLiteral("Total:400,000"));
+    grid->setGroupFootersVisible(false);
+    EXPECT_EQ(view()->model()->rowCount(), 3);
+    EXPECT_FALSE(g->footerIndex(g->groupIndex(0)).isValid());
+}
+
+// The export writes data rows only, in display order: neither group captions nor footers, nor
+// the place of a row's detail.
+TEST_F(GridViewTest, ExportSkipsGroupAndFooterRows)
+{
+    grid->addGroupSummary(cQtd, ui::GridView::Summary::Sum);
+    grid->setGroupColumns({cLinha, cTurno});
+    grid->setGroupFootersVisible(true);
+    grid->expandAll();
+    const ui::Sheet sheet = ui::sheetFromView(*view());
+    EXPECT_EQ(sheet.headers, (QStringList{QStringLiteral("Produto"), QStringLiteral("Quantidade"),
+                                          QStringLiteral("Liberado")}));
+    QStringList produtos;
+    for (const QList<QVariant>& row : sheet.rows) produtos << row.value(0).toString();
+    EXPECT_EQ(produtos, (QStringList{QStringLiteral("Carcaça"), QStringLiteral("Miúdos"), QStringLiteral("Alcatra"),
+                                     QStringLiteral("Picanha"), QStringLiteral("Linguiça")}));
+    ASSERT_EQ(sheet.rows.size(), 5);
+    EXPECT_DOUBLE_EQ(sheet.rows[3].value(1).toDouble(), 1000.5) << "typed cells stay typed";
+}
+
+// With Enter moving to the next cell the grid handles it itself, also while a cell is edited:
+// the next column, from the last one to the first of the next row in display order; on the
+// very last cell the edit is written and the cell stays.
+TEST_F(GridViewTest, EnterGoesToTheNextCellAcrossGroups)
+{
+    screen->setEnterKey({}); // the grid alone
+    grid->setEnterMovesToNextCell(true);
+    grid->setGroupColumn(cLinha);
+    grid->expandAll();
+    q->locate(QStringLiteral("ID"), 2); // Abate: Carcaça, then Miúdos
+    grid->setFocusedColumn(cTurno);
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("ID")).asInteger(), 5);
+    EXPECT_EQ(grid->focusedColumn(), cProduto);
+
+    grid->setFocusedColumn(cQtd);
+    view()->edit(view()->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, view());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("75"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->focusedColumn(), cLib) << "one cell on, not two";
+    EXPECT_DOUBLE_EQ(q->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 75);
+
+    // The last row in display order (Embutidos: Linguiça), last column.
+    q->locate(QStringLiteral("ID"), 4);
+    grid->setFocusedColumn(cTurno);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("ID")).asInteger(), 4);
+    EXPECT_EQ(grid->focusedColumn(), cTurno);
 }
