@@ -368,8 +368,13 @@ void TAbaIndustrializados::SelecionarOP(int valor)
     const bool emEdicao = q->state() == db::Query::State::Edit;
     q->disableControls();
     try {
-        // The row in edit goes first (its mark, nothing of the order is written).
-        if (q->state() == db::Query::State::Edit) q->post();
+        // The row in edit goes first (its mark, nothing of the order is written). A mother
+        // order's row is no order: nothing of it is edited here, and its post would be checked
+        // as an order's and refused.
+        if (q->state() == db::Query::State::Edit) {
+            if (q->valueAt(q->currentRow(), fMae).toInt() != 0) q->cancel();
+            else q->post();
+        }
         // The rows in the grid's display order: group by group, level by level.
         const std::vector<int> linhas = lista_.cxGrid2DBBandedTableView1->rowsInDisplayOrder();
         qint64 anterior = 0;

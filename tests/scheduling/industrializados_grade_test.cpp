@@ -41,10 +41,13 @@ TEST_F(IndustrializadosGradeTest, GroupedByMotherThenProcessAndMarkedInDisplayOr
 
     // Marking all lists the orders as the grid shows them; the mother's own row is never marked.
     db::Query* q = lista->MainTable;
-    // (from an order's row: the mother's row left in edit is posted first, and refused)
-    ASSERT_TRUE(q->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {db::Variant(701), db::Variant(0)}));
+    // From the mother's row, in edit as the list leaves its current row: it is not posted as an
+    // order (which would refuse it for its reception) and nothing is asked.
+    ASSERT_TRUE(q->locate(QStringLiteral("ID_TABELA_PCP_MAE;TABELA_MAE"), {db::Variant(70), db::Variant(1)}));
+    q->edit();
     lista->AbaIndustrializados->b_SelecionarTodos->click();
     EXPECT_EQ(lista->OPsSelecionadas, (QList<qint64>{702, 701, 703}));
+    EXPECT_TRUE(dlg.messages().empty());
     const int fSel = q->fieldIndex(QStringLiteral("SELECIONADO"));
     const int fMae = q->fieldIndex(QStringLiteral("TABELA_MAE"));
     for (const int r : grid->rowsInDisplayOrder())
