@@ -236,8 +236,14 @@ LANGUAGE plpgsql STABLE SET jit = off AS $$
 #variable_conflict use_column
 BEGIN
   RETURN QUERY
+  -- The items of one product made by one sheet consume alike: their bases are summed first and
+  -- the group stands for its lowest item key, so the sheet's lines meet each group once instead
+  -- of each item (the sums are exact, so the totals come out the same).
   WITH b AS MATERIALIZED (
-    SELECT * FROM pkg_tabela_pcp.bases_itens(p_id_tabela_pcp, p_janela, p_desde, p_ate)
+    SELECT b.sequencial_produto, b.id_ficha_tecnica, min(b.id_item_tabela_pcp) AS id_item_tabela_pcp,
+           sum(b.previsto) AS previsto, sum(b.produzido) AS produzido
+      FROM pkg_tabela_pcp.bases_itens(p_id_tabela_pcp, p_janela, p_desde, p_ate) b
+     GROUP BY b.sequencial_produto, b.id_ficha_tecnica
   ), e AS MATERIALIZED (
     SELECT * FROM pkg_tabela_pcp.explosao_ficha_tecnica(ARRAY(SELECT DISTINCT b.id_ficha_tecnica FROM b))
   ), j AS MATERIALIZED (

@@ -4,6 +4,25 @@
 -- produce (olven_pcp.item_tabela_pcp_mix); each mix's composition (olven_pcp.mix_corte_item) names
 -- per unit of mix the products to make (TIPO I) and the raw materials to consume (TIPO M).
 
+-- What an order's mixes ask for of one kind (I items, M raw materials), per product: the summed
+-- quantity, and the lot, origin, slaughter date and process of the product's mix row with the
+-- highest key. A plain query the calling statement takes in: no table of its own to create per call.
+CREATE OR REPLACE FUNCTION pkg_tabela_pcp.produtos_mix(p_id_tabela_pcp numeric, p_tipo varchar)
+RETURNS TABLE (tipo varchar, sequencial_produto numeric, quantidade numeric, id_parametro_lote numeric,
+               id_procedencia numeric, data_abate timestamp(0), id_processo numeric)
+LANGUAGE sql STABLE AS $$
+  SELECT c.tipo::varchar, c.sequencial_produto,
+         round(sum(greatest(coalesce(m.quantidade_programada, 0), 0) * c.fator), 3),
+         (array_agg(m.id_parametro_lote ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
+         (array_agg(m.id_procedencia ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
+         (array_agg(m.data_abate ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
+         (array_agg(c.id_processo ORDER BY m.id_item_tabela_pcp_mix DESC))[1]
+    FROM olven_pcp.item_tabela_pcp_mix m
+    JOIN olven_pcp.mix_corte_item c ON c.id_mix_corte = m.id_mix_corte
+   WHERE m.id_tabela_pcp = p_id_tabela_pcp AND c.tipo = p_tipo
+   GROUP BY c.tipo, c.sequencial_produto
+$$;
+
 -- Rebuilds the items (item_tabela_pcp.gerado_mix_corte 1) and the non-leftover raw-material rows
 -- (ordem_producao.gerada_mix_corte 1) this routine generated for the order. Per product and kind:
 -- QUANTIDADE = the sum over the order's mix rows of QUANTIDADE_PROGRAMADA x FATOR (a mix row of 0
@@ -53,32 +72,14 @@ BEGIN
   SELECT r.certificado_sanitario INTO v_certificado
     FROM olven_ven.recepcao_produto r WHERE r.id_recepcao_produto = v_ordem.id_recepcao_produto;
 
-  -- What the mixes ask for, per kind and product.
-  CREATE TEMP TABLE IF NOT EXISTS temp_produto_mix (
-    tipo varchar(1), sequencial_produto numeric, quantidade numeric, id_parametro_lote numeric,
-    id_procedencia numeric, data_abate timestamp(0), id_processo numeric
-  ) ON COMMIT DROP;
-  TRUNCATE temp_produto_mix;
-  INSERT INTO temp_produto_mix
-  SELECT c.tipo, c.sequencial_produto,
-         round(sum(greatest(coalesce(m.quantidade_programada, 0), 0) * c.fator), 3),
-         (array_agg(m.id_parametro_lote ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
-         (array_agg(m.id_procedencia ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
-         (array_agg(m.data_abate ORDER BY m.id_item_tabela_pcp_mix DESC))[1],
-         (array_agg(c.id_processo ORDER BY m.id_item_tabela_pcp_mix DESC))[1]
-    FROM olven_pcp.item_tabela_pcp_mix m
-    JOIN olven_pcp.mix_corte_item c ON c.id_mix_corte = m.id_mix_corte
-   WHERE m.id_tabela_pcp = p_id_tabela_pcp
-   GROUP BY c.tipo, c.sequencial_produto;
-
   -- Items.
   WITH existentes AS (
     SELECT i.id_item_tabela_pcp, i.sequencial_produto,
            row_number() OVER (PARTITION BY i.sequencial_produto ORDER BY i.id_item_tabela_pcp) AS posicao
       FROM olven_pcp.item_tabela_pcp i
      WHERE i.id_tabela_pcp = p_id_tabela_pcp AND i.gerado_mix_corte = 1
-  ), derivados AS (
-    SELECT d.* FROM temp_produto_mix d WHERE d.tipo = 'I'
+  ), derivados AS MATERIALIZED (
+    SELECT d.* FROM pkg_tabela_pcp.produtos_mix(p_id_tabela_pcp, 'I') d
   ), atualizados AS (
     UPDATE olven_pcp.item_tabela_pcp i
        SET quantidade_produzir = d.quantidade, id_parametro_lote = d.id_parametro_lote, data_abate = d.data_abate
@@ -136,8 +137,8 @@ BEGIN
            row_number() OVER (PARTITION BY m.sequencial_produto ORDER BY m.id_ordem_producao) AS posicao
       FROM olven_pcp.ordem_producao m
      WHERE m.id_tabela_pcp = p_id_tabela_pcp AND m.gerada_mix_corte = 1 AND coalesce(m.sobra, 0) = 0
-  ), derivados AS (
-    SELECT d.* FROM temp_produto_mix d WHERE d.tipo = 'M'
+  ), derivados AS MATERIALIZED (
+    SELECT d.* FROM pkg_tabela_pcp.produtos_mix(p_id_tabela_pcp, 'M') d
   ), atualizados AS (
     UPDATE olven_pcp.ordem_producao m
        SET quantidade = d.quantidade, id_parametro_lote = d.id_parametro_lote, id_procedencia = d.id_procedencia,
@@ -184,6 +185,5 @@ BEGIN
    WHERE m.id_ordem_producao = o.id_ordem_producao
      AND NOT o.preservar;
 
-  TRUNCATE temp_produto_mix;
   PERFORM pkg_tabela_pcp.calc_ficha_tecnica_consumido(p_id_tabela_pcp);
 END $$;

@@ -287,6 +287,39 @@ TEST_F(FichaTecnica, InputsFollowEachKindOfItem)
                              "CICLO B). Por favor verifique.");
 }
 
+// One product made by two sheets (items with and without a sales order that names another sheet):
+// the consumptions of both add up, and a material both sheets name takes its attributes from the
+// sheet of the item with the lowest key, whichever sheet that is and however the keys interleave.
+TEST_F(FichaTecnica, ItemsOfOneProductOnTwoSheets)
+{
+    db().execScript(QStringLiteral(
+        "insert into olven_ven.ordem_venda (id_ordem_venda, codigo_empresa) values (902, 1);"
+        "insert into olven_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,"
+        "  id_ficha_tecnica) values (9021, 902, 1, 1000, 400);"));
+    struct Case {
+        int id;
+        const char* items; // key, sales order (902: sheet 400, else the product's sheet 100), quantity
+        const char* primeira; // material 802's requisition and change permission
+    };
+    const Case cases[] = {
+        {1, "(11, 1, 1, 'P', 10, 902), (12, 1, 1, 'P', 100, null), (13, 1, 1, 'P', 5, 902)", "1 0"},
+        {2, "(21, 2, 1, 'P', 100, null), (22, 2, 1, 'P', 10, 902), (23, 2, 1, 'P', 5, 902)", "0 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ordem(c.id);
+        db().exec(QStringLiteral("insert into olven_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+                                 " sequencial_produto, tipo_unidade_medida, quantidade_produzir, id_ordem_venda) values %1")
+                      .arg(QLatin1String(c.items)));
+        db().exec(QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_consumido(%1)").arg(c.id));
+        EXPECT_EQ(insumos(c.id), "1 701 74/0, 1 801 4/0, 1 802 18/0, 1 803 1.6/0, 1 804 0.8/0");
+        EXPECT_EQ(text(QStringLiteral("select concat(requisicao, ' ', permite_alteracao) from olven_pcp.item_tabela_pcp_insumo"
+                                      " where id_tabela_pcp = %1 and codigo_material = 802")
+                           .arg(c.id)),
+                  c.primeira);
+    }
+}
+
 // Line 30 has its own consumption account and no input warehouse: inputs take the account of the
 // line and the material's warehouse. The account table: the most specific row of the company.
 TEST_F(FichaTecnica, AccountAndWarehouseOfNewInputs)
