@@ -609,20 +609,7 @@ void TF_ConsumoInsumosOrdemProducaoDetalhe::Q_InsumosBeforePost()
 void TF_ConsumoInsumosOrdemProducaoDetalhe::Q_InsumosAfterPost()
 {
     db::Database& d = Q_Insumos->database();
-    const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
-    try {
-        Q_Insumos->applyUpdates();
-        if (propria) d.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    d.runInTransaction([&] { Q_Insumos->applyUpdates(); });
     Q_Insumos->commitUpdates();
 }
 

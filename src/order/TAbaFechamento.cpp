@@ -606,20 +606,7 @@ void TAbaFechamento::Q_FechamentoManualAfterPost()
     db::Database& d = Q_FechamentoManual->database();
     // Inside an open transaction the change joins it; otherwise it is written on its own. A
     // failure keeps the row's cached change and reaches the error screen.
-    const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
-    try {
-        Q_FechamentoManual->applyUpdates();
-        if (propria) d.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    d.runInTransaction([&] { Q_FechamentoManual->applyUpdates(); });
     Q_FechamentoManual->commitUpdates();
 }
 

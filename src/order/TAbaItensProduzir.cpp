@@ -1698,24 +1698,20 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterPost()
     // one of their own.
     db::Database& d = Q_ItemTabelaPCP->database();
     const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
     try {
-        Q_ItemTabelaPCP->applyUpdates();
-        // A product changed: what was produced belonged to the former one.
-        if (zeraQuantidadeProduzida_)
-            d.exec(QStringLiteral("/*PRG# 7174*/ UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIDA = NULL\n"
-                                  " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"),
-                   {{QStringLiteral("id_item_tabela_pcp"), item(QStringLiteral("ID_ITEM_TABELA_PCP")).value()}});
-        editor().GravaCabecalho();
-        editor().atualizaInsumos(false);
-        GravaLogRegistroRotulo();
-        if (propria) d.commit();
+        d.runInTransaction([&] {
+            Q_ItemTabelaPCP->applyUpdates();
+            // A product changed: what was produced belonged to the former one.
+            if (zeraQuantidadeProduzida_)
+                d.exec(QStringLiteral("/*PRG# 7174*/ UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET QUANTIDADE_PRODUZIDA = NULL\n"
+                                      " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"),
+                       {{QStringLiteral("id_item_tabela_pcp"), item(QStringLiteral("ID_ITEM_TABELA_PCP")).value()}});
+            editor().GravaCabecalho();
+            editor().atualizaInsumos(false);
+            GravaLogRegistroRotulo();
+        });
     } catch (...) {
         if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
             // Back into edit with what the user typed; it is stored by the next post.
             try {
                 Q_ItemTabelaPCP->edit();
@@ -1754,21 +1750,15 @@ void TAbaItensProduzir::Q_ItemTabelaPCPAfterDelete()
 {
     db::Database& d = Q_ItemTabelaPCP->database();
     const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
     try {
         // The item goes with the inputs rebuilt without it.
-        Q_ItemTabelaPCP->applyUpdates();
-        editor().atualizaInsumos(false);
-        if (propria) d.commit();
+        d.runInTransaction([&] {
+            Q_ItemTabelaPCP->applyUpdates();
+            editor().atualizaInsumos(false);
+        });
     } catch (...) {
-        if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
-            // The row comes back: it was not deleted.
-            Q_ItemTabelaPCP->cancelUpdates();
-        }
+        // The row comes back: it was not deleted.
+        if (propria) Q_ItemTabelaPCP->cancelUpdates();
         throw;
     }
     if (propria) Q_ItemTabelaPCP->commitUpdates();

@@ -1110,17 +1110,13 @@ void TAbaMateriaPrima::Q_MateriaPrimaAfterPost()
     // Stored with the items' slaughter data: inside the transaction of the save that posted the
     // row (the raw-material editor's), or in one of the post's own.
     const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
     try {
-        if (propria) Q_MateriaPrima->applyUpdates();
-        if (dados) AtualizaAbateItens(*dados);
-        if (propria) d.commit();
+        d.runInTransaction([&] {
+            if (propria) Q_MateriaPrima->applyUpdates();
+            if (dados) AtualizaAbateItens(*dados);
+        });
     } catch (...) {
         if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
             // Back into edit with what the user typed; it is stored by the next post.
             try {
                 Q_MateriaPrima->edit();
@@ -1426,20 +1422,9 @@ void TAbaMateriaPrima::atualizaMateriaPrima()
     const State s = Q_MateriaPrima->state();
     if (s == State::Edit || s == State::Insert) Q_MateriaPrima->post();
     db::Database& d = Q_MateriaPrima->database();
-    const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
-    try {
+    d.runInTransaction([&] {
         d.exec(QString::fromUtf8(SQL_MATERIA_PRIMA_FICHA), {{QStringLiteral("id_tabela_pcp"), ordem(QStringLiteral("ID_TABELA_PCP"))}});
-        if (propria) d.commit();
-    } catch (...) {
-        if (propria) {
-            try {
-                if (d.inTransaction()) d.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    });
     ReabreMateriaPrima();
     TF_ProgramacaoOrdemProducaoDetalhe& f = editor();
     if (f.editando() && Q_MateriaPrima->active() && !Q_MateriaPrima->isEmpty()) {

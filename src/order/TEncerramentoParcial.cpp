@@ -155,26 +155,6 @@ QDate dia(const db::Variant& v)
     return v.isNullOrEmpty() ? QDate() : v.toDateTime().date();
 }
 
-// Starts a transaction unless one is open; rolls back on failure what it started.
-template <class F>
-void transacao(db::Database& d, F&& trabalho)
-{
-    const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
-    try {
-        trabalho();
-        if (propria) d.commit();
-    } catch (...) {
-        if (propria && d.inTransaction()) {
-            try {
-                d.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-}
-
 } // namespace
 
 TEncerramentoParcial::TEncerramentoParcial(TF_ProgramacaoOrdemProducaoDetalhe& editor, TAbaFechamento& aba)
@@ -515,7 +495,7 @@ TEncerramentoParcial::Etapa TEncerramentoParcial::reativa(const db::Result& orde
     db::Database& d = q->database();
     const bool antes = reativar_;
     try {
-        transacao(d, [&] { gravaReativacao(); });
+        d.runInTransaction([&] { gravaReativacao(); });
     } catch (...) {
         restauraOrdem();
         setReativar(antes);
@@ -610,7 +590,7 @@ TEncerramentoParcial::Etapa TEncerramentoParcial::encerra(const db::Result& orde
     l->FechamentoOrdens->gravaLogEncerramento(QStringLiteral("E"));
     db::Database& d = q->database();
     try {
-        transacao(d, [&] {
+        d.runInTransaction([&] {
             if (elaboracao()) gravaEncerramentoParcial(QStringLiteral("F"), data);
             if (q->state() != State::Edit && q->state() != State::Insert) q->edit();
             campo("DATA_ENCERRAMENTO").setAsString(
@@ -769,7 +749,7 @@ bool TEncerramentoParcial::inserirEncerramentoParcial(const QString& pTipoEncerr
 {
     if (!verificaEncerramentoParcial(pTipoEncerramento, pData)) return false;
     try {
-        transacao(editor_.MainTable->database(), [&] { gravaEncerramentoParcial(pTipoEncerramento, pData); });
+        editor_.MainTable->database().runInTransaction([&] { gravaEncerramentoParcial(pTipoEncerramento, pData); });
     } catch (...) {
         try {
             AbreEncerramentos();

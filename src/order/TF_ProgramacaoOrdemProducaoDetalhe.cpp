@@ -1061,9 +1061,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoItens(const QString& vTurn
     const QString coluna = vTurno.trimmed().toUpper();
     if (!turnos.contains(coluna)) throw AppError(QStringLiteral("Turno inválido: ") + vTurno);
     db::Database& d = sharedDatabase();
-    const bool propria = !d.inTransaction();
-    if (propria) d.startTransaction();
-    try {
+    d.runInTransaction([&] {
         const db::Params p = {{QStringLiteral("VALOR"), vValor}, {QStringLiteral("ID_TABELA_PCP"), vOP}};
         d.exec(QStringLiteral("UPDATE OLVEN_PCP.ITEM_TABELA_PCP SET ") + coluna
                    + QStringLiteral(" = :VALOR WHERE ID_TABELA_PCP = :ID_TABELA_PCP"),
@@ -1071,16 +1069,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoItens(const QString& vTurn
         d.exec(QStringLiteral("UPDATE OLVEN_PCP.ORDEM_PRODUCAO SET ") + coluna
                    + QStringLiteral(" = :VALOR WHERE ID_TABELA_PCP = :ID_TABELA_PCP"),
                p);
-        if (propria) d.commit();
-    } catch (...) {
-        if (propria && d.inTransaction()) {
-            try {
-                d.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    });
     // The lists of this order hold the flags as read: read them again (else their next save takes
     // the change for another session's), every group open.
     if (!MainTable || !MainTable->active() || numero(valor(QStringLiteral("ID_TABELA_PCP"))) != vOP) return;

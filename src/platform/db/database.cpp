@@ -294,4 +294,12 @@ void Database::rollback()
     if (conn_ && inTransaction()) exec(QStringLiteral("ROLLBACK"));
 }
 
+void Database::rollbackQuietly() noexcept
+{
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
 } // namespace pcp::db

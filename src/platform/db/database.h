@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -75,6 +76,26 @@ public:
     // Commits; a transaction aborted by an earlier error is rolled back and reported as an error.
     void commit();
     void rollback();
+    // Rolls the open transaction back, if any; a failure to do so is left to the connection's
+    // next statement (used where another error is already on its way).
+    void rollbackQuietly() noexcept;
+    // Runs `work` in the open transaction, or, when none is open, in one of its own: committed
+    // when `work` returns, rolled back when it throws (the exception goes on). A joined
+    // transaction is left to its owner either way. True when the transaction was its own.
+    template <class Work>
+    bool runInTransaction(Work&& work)
+    {
+        const bool own = !inTransaction();
+        if (own) startTransaction();
+        try {
+            std::forward<Work>(work)();
+            if (own) commit();
+        } catch (...) {
+            if (own) rollbackQuietly();
+            throw;
+        }
+        return own;
+    }
 
 Q_SIGNALS:
     void aboutToClose();

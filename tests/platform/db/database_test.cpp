@@ -2,6 +2,7 @@
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace pcp;
 using db::Database;
@@ -119,6 +120,36 @@ TEST_F(DatabaseTest, FailedStatementLeavesTheTransactionOpenUntilRolledBack)
     db().exec(QStringLiteral("insert into tx values (3)"));
     db().commit();
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tx")).toInt(), 1);
+}
+
+// A unit of work runs in a transaction of its own when none is open, and inside the caller's
+// otherwise, which it never ends.
+TEST_F(DatabaseTest, WorkRunsInItsOwnTransactionOrJoinsTheCallers)
+{
+    db().exec(QStringLiteral("create table rt (id int primary key)"));
+    auto conta = [&] { return db().scalar(QStringLiteral("select count(*) from rt")).toInt(); };
+    auto insere = [&](int id) { db().exec(QStringLiteral("insert into rt values (%1)").arg(id)); };
+
+    EXPECT_TRUE(db().runInTransaction([&] { insere(1); }));
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_THROW(db().runInTransaction([&] {
+        insere(2);
+        insere(1);
+    }),
+                 db::DatabaseError);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(conta(), 1) << "the failed work left nothing";
+
+    db().startTransaction();
+    EXPECT_FALSE(db().runInTransaction([&] { insere(3); }));
+    EXPECT_TRUE(db().inTransaction()) << "the caller's transaction stays open";
+    EXPECT_THROW(db().runInTransaction([&] { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_TRUE(db().inTransaction()) << "and is the caller's to end after a failure too";
+    db().rollback();
+    EXPECT_EQ(conta(), 1);
+
+    db().rollbackQuietly();
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_F(DatabaseTest, OutsideATransactionEveryStatementCommitsByItself)
