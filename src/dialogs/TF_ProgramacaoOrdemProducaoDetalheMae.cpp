@@ -201,11 +201,11 @@ const Coluna kColunasMateria[] = {
 
 const Coluna kColunasItens[] = {
     {"PROCESSO", {"Processo", "Proceso", "Process"}, 150},
-    {"CODIGO_PRODUTO", {"Produto", "Producto", "Product"}, 100},
+    {"CODIGO_PRODUTO", {"Produto", "Producto", "Product"}, 80},
     {"DESCRICAO_PRODUTO", {"Descrição", "Descripción", "Description"}, 220},
     {"UND", {"Und", "Und", "Unit"}, 40},
-    {"SIF", {"SIF", "SIF", "SIF"}, 50},
-    {"ID_ORDEM_VENDA", {"Ordem Venda", "Orden Venta", "Sales Order"}, 95},
+    {"SIF", {"SIF", "SIF", "SIF"}, 45},
+    {"ID_ORDEM_VENDA", {"Ordem Venda", "Orden Venta", "Sales Order"}, 90},
     {"TOTAL_ALOCADO", {"Programado", "Programado", "Scheduled"}, 90},
     {"SALDO_CONTRATO", {"A Programar", "A Programar", "To Schedule"}, 95},
     {"QUANTIDADE_PRODUZIR", {"Quantidade", "Cantidad", "Quantity"}, 90},
@@ -228,14 +228,14 @@ const Banda kBandasItens[] = {{{"", "", ""}, 0, 4},
 const Coluna kColunasInsumos[] = {
     {"PROCESSO", {"Processo", "Proceso", "Process"}, 150},
     {"PRODUTO", {"Produto", "Producto", "Product"}, 280},
-    {"MATERIAL", {"Descrição", "Descripción", "Description"}, 280},
+    {"MATERIAL", {"Descrição", "Descripción", "Description"}, 260},
     {"CODIGO_UNIDADE_MEDIDA", {"Und", "Und", "Unit"}, 40},
-    {"ESPECIE", {"Espécie", "Especie", "Kind"}, 65},
-    {"DESCARTAR", {"Descartar", "Descartar", "Discard"}, 75},
+    {"ESPECIE", {"Espécie", "Especie", "Kind"}, 60},
+    {"DESCARTAR", {"Descartar", "Descartar", "Discard"}, 70},
     {"REQUISICAO", {"Requisição", "Requisición", "Requisition"}, 85},
     {"CONSUMO_PREVISTO", {"Consumo Previsto", "Consumo Previsto", "Planned Consumption"}, 135},
     {"CONSUMO_TEORICO", {"Consumo Teórico", "Consumo Teórico", "Theoretical Consumption"}, 160},
-    {"CONSUMO_REAL", {"Consumo Real", "Consumo Real", "Real Consumption"}, 120}};
+    {"CONSUMO_REAL", {"Consumo Real", "Consumo Real", "Real Consumption"}, 115}};
 
 const Coluna kColunasEscala[] = {
     {"SEQUENCIA", {"Sequência", "Secuencia", "Sequence"}, 80},
@@ -320,17 +320,28 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     dbtUserFechamento = texto(QStringLiteral("dbtUserFechamento"), lista.DS_MainTable, QStringLiteral("USUARIO_FECHAMENTO"));
     g->addWidget(dbtUserFechamento, 0, 7);
 
+    // A code, its search button and its description side by side in one cell of the grid.
+    auto codigo = [&](int row, int col, int span, QWidget* edt, QWidget* botao, QWidget* descricao) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        edt->setFixedWidth(70);
+        botao->setFixedSize(24, 22);
+        h->addWidget(edt);
+        h->addWidget(botao);
+        h->addSpacing(4);
+        h->addWidget(descricao, 1);
+        descricao->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+        g->addLayout(h, row, col, 1, span);
+    };
     rotulo(cab, g, 1, 0, QStringLiteral("lblLinha"));
     edtLinha = edit(new ui::DBEdit(cab), QStringLiteral("edtLinha"), QStringLiteral("ID_LINHA_PRODUCAO"));
     edtLinha->setEnabled(false);
-    g->addWidget(edtLinha, 1, 1);
     b_linha = new ui::ToolButton(cab);
     b_linha->setObjectName(QStringLiteral("b_linha"));
     b_linha->setText(QStringLiteral("..."));
     b_linha->setEnabled(false);
-    g->addWidget(b_linha, 1, 2);
     txtLinha = texto(QStringLiteral("txtLinha"), ds, QStringLiteral("DESCRICAO_LINHA"));
-    g->addWidget(txtLinha, 1, 3, 1, 5);
+    codigo(1, 1, 7, edtLinha, b_linha, txtLinha);
 
     rotulo(cab, g, 2, 0, QStringLiteral("lblDescricao"));
     edtDescricao = edit(new ui::DBEdit(cab), QStringLiteral("edtDescricao"), QStringLiteral("DESCRICAO"));
@@ -340,16 +351,16 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     rotulo(cab, g, 3, 0, QStringLiteral("lblProgramacao"));
     edtDataProgramacao =
         edit(new ui::DBDateEdit(cab), QStringLiteral("edtDataProgramacao"), QStringLiteral("DATA_PROGRAMACAO"));
+    edtDataProgramacao->setFixedWidth(120);
     g->addWidget(edtDataProgramacao, 3, 1);
     rotulo(cab, g, 3, 2, QStringLiteral("lblFamilia"));
     edtFamilia = edit(new ui::DBEdit(cab), QStringLiteral("edtFamilia"), QStringLiteral("CODIGO_FAMILIA"));
-    g->addWidget(edtFamilia, 3, 3);
     b_familia = new ui::ToolButton(cab);
     b_familia->setObjectName(QStringLiteral("b_familia"));
     b_familia->setText(QStringLiteral("..."));
-    g->addWidget(b_familia, 3, 4);
     txtFamilia = texto(QStringLiteral("txtFamilia"), ds, QStringLiteral("DESCRICAO_FAMILIA"));
-    g->addWidget(txtFamilia, 3, 5, 1, 3);
+    codigo(3, 3, 5, edtFamilia, b_familia, txtFamilia);
+    g->setHorizontalSpacing(10);
     g->setColumnStretch(7, 1);
     raiz->addWidget(cab);
 
@@ -380,6 +391,7 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
         btnExcluiOP = new ui::ToolButton(tabOps);
         btnExcluiOP->setObjectName(QStringLiteral("btnExcluiOP"));
         btnExcluiOP->setText(QStringLiteral("-"));
+        for (ui::ToolButton* b : {btnAddOP, btnExcluiOP}) b->setFixedSize(28, 24);
         barra->addWidget(btnAddOP);
         barra->addWidget(btnExcluiOP);
         barra->addStretch(1);
@@ -475,7 +487,7 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     edtFamilia->installEventFilter(this);
     FirstTabField = edtDescricao;
     traduz();
-    resize(900, 600);
+    resize(1060, 640);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMae::traduz()
