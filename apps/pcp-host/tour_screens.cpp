@@ -11,6 +11,7 @@
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerrar.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheEncerramento.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoDetalhePermissaoLiberacao.h"
 #include "dialogs/TF_ProgramacaoOrdemProducaoInsumosSemEstoque.h"
@@ -19,6 +20,7 @@
 #include "order/TAbaInsumos.h"
 #include "order/TAbaItensProduzir.h"
 #include "order/TAbaMateriaPrima.h"
+#include "order/TAbaMixCorte.h"
 #include "order/TF_ProgramacaoOrdemProducaoDetalhe.h"
 #include "framework/TF_PesquisaMultiplaSelecao5.h"
 #include "platform/db/database.h"
@@ -143,6 +145,11 @@ const std::vector<Screen>& screens()
              Tour::click(*e.TabItensProduzir->btnAlterarTara);
          })},
 
+        {"mix-corte", "Mix of cuts of an order",
+         editorDialog<QDialog>(both(QStringLiteral("l.utiliza_mix_corte = 1"), editable), [](TF_ProgramacaoOrdemProducaoDetalhe& e) {
+             Tour::click(*e.TabMixCorte->SpeedButton4);
+         })},
+
         {"pesquisa", "Search (products, from the item editor)",
          [](Tour& t) {
              t.editor(t.ordemDemo(both(deboning, editable)), [&](TF_ProgramacaoOrdemProducaoDetalhe& e) {
@@ -167,8 +174,28 @@ const std::vector<Screen>& screens()
         // The list's dialogs.
         {"copiar", "Copy orders", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.b_copiarClick(); })},
         {"ordem-mae", "Mother order", listDialog(both(deboning, generic), [](TF_ProgramacaoOrdemProducao& l) { l.btnOPMaeClick(); })},
-        {"consumo-insumos", "Consumption of inputs", listDialog(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL")),
-                                                                     [](TF_ProgramacaoOrdemProducao& l) { l.B_InsumosClick(); })},
+        {"ordem-mae-membros", "Mother order with its member orders",
+         [](Tour& t) {
+             // The mother order of the demo order with the most items that has one, from its row
+             // in the list.
+             const qint64 membro = t.ordemDemo(both(QStringLiteral("t.id_tabela_pcp_mae IS NOT NULL"), QStringLiteral("l.tipo_processo = 'D'")));
+             const db::Variant mae = t.db().scalar(QStringLiteral("SELECT id_tabela_pcp_mae FROM olven_pcp.tabela_pcp WHERE id_tabela_pcp = :id"),
+                                                   {{QStringLiteral("id"), membro}});
+             t.ordem(membro);
+             TF_ProgramacaoOrdemProducao& l = t.lista();
+             if (!l.MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {mae, db::Variant(1)}))
+                 throw std::runtime_error("the mother order is not in the list");
+             t.modal([&](QDialog& d) {
+                 auto* editor = qobject_cast<TF_ProgramacaoOrdemProducaoDetalheMae*>(&d);
+                 if (!editor) throw std::runtime_error("the mother-order editor did not open");
+                 t.tabs(d, *editor->pgItens);
+             });
+             Tour::click(*l.B_Altera);
+         }},
+        {"consumo-insumos", "Consumption of inputs",
+         listDialog(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL AND EXISTS "
+                                                  "(SELECT 1 FROM olven_pcp.item_tabela_pcp_insumo n WHERE n.id_tabela_pcp = t.id_tabela_pcp)")),
+                    [](TF_ProgramacaoOrdemProducao& l) { l.B_InsumosClick(); })},
         {"consumo-pesquisa", "Consumption of inputs, search",
          [](Tour& t) {
              t.ordem(t.ordemDemo(both(deboning, QStringLiteral("t.data_encerramento IS NOT NULL AND t.data_fechamento IS NULL"))));

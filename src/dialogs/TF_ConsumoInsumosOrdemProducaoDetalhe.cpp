@@ -255,10 +255,10 @@ TF_ConsumoInsumosOrdemProducaoDetalhe::TF_ConsumoInsumosOrdemProducaoDetalhe(TF_
     db::QueryModel* m = grdInsumosDBTableView1->model();
     colProduto = m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Produto"), 250);
     colCodigo = m->addColumn(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("Código"), 70);
-    const int colDescricao = m->addColumn(QStringLiteral("DESCRICAO_MATERIAL"), QStringLiteral("Descrição"), 250);
+    const int colDescricao = m->addColumn(QStringLiteral("DESCRICAO_MATERIAL"), QStringLiteral("Descrição"), 230);
     const int colUnd = m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
-    colConsumoTeorico = m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 110);
-    colConsumoReal = m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 110);
+    colConsumoTeorico = m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 160);
+    colConsumoReal = m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 125);
     colAlmoxarifado = m->addColumn(QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 90);
     colConta = m->addColumn(QStringLiteral("CONTA"), QStringLiteral("Conta Contábil"), 110);
     colObjetoCusto = m->addColumn(QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 90);
@@ -429,6 +429,9 @@ void TF_ConsumoInsumosOrdemProducaoDetalhe::FormShow()
     edtProcesso->setText(texto("PROCESSO"));
     edtDescricao->setText(texto("DESCRICAO"));
     lblDescricaoElaboracao->setText(texto("DESCRICAO_ELABORACAO"));
+    // A text longer than its box shows from its start.
+    for (QLineEdit* e : {edtLinhaProducao, edtOrdemProducao, edtDataProgramacao, edtDataEncerramento, edtProcesso, edtDescricao})
+        e->setCursorPosition(0);
     // 1.
     Q_Insumos->close();
     Q_Insumos->paramByName(QStringLiteral("ID_TABELA_PCP"))

@@ -246,7 +246,7 @@ void TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::traduz()
                        "Production Order Items - Cut Mix"});
     tr->caption(Label1, {"Lote", "Lote", "Lot"});
     tr->caption(Label2, {"Procedência", "Procedencia", "Origin"});
-    tr->caption(Label3, {"Data  Abate", "Fecha  Faena", "Slaughter  Date"});
+    tr->caption(Label3, {"Data  Abate", "Fecha Faena", "Slaughter Date"});
     tr->caption(GroupBox1, {"Mix Corte", "Mix Corte", "Cut Mix"});
     db::QueryModel* m = cxGrid1->model();
     const char* const titulos[3][3] = {{"Código", "Código", "Code"},

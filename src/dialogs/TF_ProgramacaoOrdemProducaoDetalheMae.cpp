@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace pcp {
 
@@ -166,6 +167,98 @@ const char* const SQL_FAMILIA = R"SQL(SELECT descricao, peso_medio, rendimento_t
  WHERE codigo_familia = :codigo_familia
    AND (CAST(:tipo_processo AS varchar) IS NULL OR tipo_processo = :tipo_processo) /*PRG# 7174*/)SQL";
 
+// A grid column: its field, its caption in the three languages and its width.
+struct Coluna {
+    const char* campo;
+    const char* titulo[3];
+    int largura;
+};
+
+const Coluna kColunasOp[] = {
+    {"ID_TABELA_PCP", {"OP", "OP", "P.O."}, 70},
+    {"DESCRICAO", {"Descrição", "Descripción", "Description"}, 300},
+    {"DATA_PROGRAMACAO", {"Programação", "Programación", "Schedule"}, 100},
+    {"DESCRICAO_FAMILIA", {"Família", "Familia", "Family"}, 200}};
+
+// Raw materials and leftovers (the leftovers without the consumed quantity).
+const Coluna kColunasMateria[] = {
+    {"PROCESSO", {"Processo", "Proceso", "Process"}, 150},
+    {"CODIGO_PRODUTO", {"Código", "Código", "Code"}, 100},
+    {"DESCRICAO_PRODUTO", {"Descrição Produto", "Descripción Producto", "Product Description"}, 220},
+    {"QUANTIDADE", {"Quantidade", "Cantidad", "Quantity"}, 80},
+    {"QUANTIDADE_CONSUMIDA", {"Qtde Consumida", "Cant. Consumida", "Consumed Qty"}, 110},
+    {"CODIGO_UNIDADE_MEDIDA", {"Und.", "Und.", "Unit"}, 40},
+    {"IGNORA_PESAGEM_CONFERENCIA", {"Ignorar Pesagem", "Ignorar Pesaje", "Ignore Weighing"}, 110},
+    {"IGNORA_LEITURA_ETIQUETA", {"Ignorar Leitura", "Ignorar Lectura", "Ignore Reading"}, 105},
+    {"DESCRICAO_LOTE", {"Descrição Lote", "Descripción Lote", "Lot Description"}, 170},
+    {"PROCEDENCIA", {"Procedência", "Procedencia", "Origin"}, 170},
+    {"DATA_ABATE", {"Data Abate", "Fecha Faena", "Slaughter Date"}, 95},
+    {"PLACA", {"Placa", "Placa", "Plate"}, 70},
+    {"OBSERVACAO", {"Observação", "Observación", "Remarks"}, 200},
+    {"ID_RECEPCAO_PRODUTO", {"Código Recepção", "Código Recepción", "Reception Code"}, 115},
+    {"NOME_FORNECEDOR", {"Fornecedor", "Proveedor", "Supplier"}, 180},
+    {"PECUARISTA", {"Pecuarista", "Ganadero", "Rancher"}, 180}};
+
+const Coluna kColunasItens[] = {
+    {"PROCESSO", {"Processo", "Proceso", "Process"}, 150},
+    {"CODIGO_PRODUTO", {"Produto", "Producto", "Product"}, 80},
+    {"DESCRICAO_PRODUTO", {"Descrição", "Descripción", "Description"}, 220},
+    {"UND", {"Und", "Und", "Unit"}, 40},
+    {"SIF", {"SIF", "SIF", "SIF"}, 45},
+    {"ID_ORDEM_VENDA", {"Ordem Venda", "Orden Venta", "Sales Order"}, 90},
+    {"TOTAL_ALOCADO", {"Programado", "Programado", "Scheduled"}, 90},
+    {"SALDO_CONTRATO", {"A Programar", "A Programar", "To Schedule"}, 95},
+    {"QUANTIDADE_PRODUZIR", {"Quantidade", "Cantidad", "Quantity"}, 90},
+    {"QUANTIDADE_PRODUZIDA", {"Qtde Produzida", "Cant. Producida", "Produced Qty"}, 110},
+    {"TURNO1", {"1o.", "1o.", "1st"}, 32},
+    {"TURNO2", {"2o.", "2o.", "2nd"}, 32},
+    {"TURNO3", {"3o.", "3o.", "3rd"}, 32},
+    {"TURNO4", {"4o.", "4o.", "4th"}, 32}};
+
+// The bands over the items' columns, by column number.
+struct Banda {
+    const char* titulo[3];
+    int primeira, ultima;
+};
+const Banda kBandasItens[] = {{{"", "", ""}, 0, 4},
+                              {{"Ordem de Venda", "Orden de Venta", "Sales Order"}, 5, 7},
+                              {{"", "", ""}, 8, 9},
+                              {{"Turno", "Turno", "Shift"}, 10, 13}};
+
+const Coluna kColunasInsumos[] = {
+    {"PROCESSO", {"Processo", "Proceso", "Process"}, 150},
+    {"PRODUTO", {"Produto", "Producto", "Product"}, 280},
+    {"MATERIAL", {"Descrição", "Descripción", "Description"}, 260},
+    {"CODIGO_UNIDADE_MEDIDA", {"Und", "Und", "Unit"}, 40},
+    {"ESPECIE", {"Espécie", "Especie", "Kind"}, 60},
+    {"DESCARTAR", {"Descartar", "Descartar", "Discard"}, 70},
+    {"REQUISICAO", {"Requisição", "Requisición", "Requisition"}, 85},
+    {"CONSUMO_PREVISTO", {"Consumo Previsto", "Consumo Previsto", "Planned Consumption"}, 135},
+    {"CONSUMO_TEORICO", {"Consumo Teórico", "Consumo Teórico", "Theoretical Consumption"}, 160},
+    {"CONSUMO_REAL", {"Consumo Real", "Consumo Real", "Real Consumption"}, 115}};
+
+const Coluna kColunasEscala[] = {
+    {"SEQUENCIA", {"Sequência", "Secuencia", "Sequence"}, 80},
+    {"NUMERO_LOTE", {"Lote", "Lote", "Lot"}, 50},
+    {"CURRAIS", {"Curral", "Corral", "Pen"}, 70},
+    {"ID_ORDEM_COMPRA_GADO", {"O.C.", "O.C.", "Purch. Ord."}, 85},
+    {"NOME_PECUARISTA", {"Pecuarista", "Ganadero", "Rancher"}, 190},
+    {"OBSERVACAO_CURRAIS", {"Observação", "Observación", "Remarks"}, 180},
+    {"ESPECIE", {"Espécie", "Especie", "Species"}, 170},
+    {"CABECAS", {"Quantidade", "Cantidad", "Quantity"}, 85},
+    {"RASTREADO", {"Rastreado", "Rastreado", "Traced"}, 75},
+    {"DESTINO", {"Destino", "Destino", "Destination"}, 80},
+    {"PREVISAO_INICIO", {"Previsão Início", "Previsión Inicio", "Expected Start"}, 125}};
+
+// The columns of `tabela` in its order, but `menos`.
+template <std::size_t N>
+void colunas(db::QueryModel* m, const Coluna (&tabela)[N], const char* menos = nullptr)
+{
+    for (const Coluna& c : tabela)
+        if (!menos || qstrcmp(c.campo, menos) != 0)
+            m->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo[0]), c.largura);
+}
+
 ui::GridView* grade(QWidget* page, const QString& name)
 {
     auto* l = new QVBoxLayout(page);
@@ -227,17 +320,28 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     dbtUserFechamento = texto(QStringLiteral("dbtUserFechamento"), lista.DS_MainTable, QStringLiteral("USUARIO_FECHAMENTO"));
     g->addWidget(dbtUserFechamento, 0, 7);
 
+    // A code, its search button and its description side by side in one cell of the grid.
+    auto codigo = [&](int row, int col, int span, QWidget* edt, QWidget* botao, QWidget* descricao) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        edt->setFixedWidth(70);
+        botao->setFixedSize(24, 22);
+        h->addWidget(edt);
+        h->addWidget(botao);
+        h->addSpacing(4);
+        h->addWidget(descricao, 1);
+        descricao->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+        g->addLayout(h, row, col, 1, span);
+    };
     rotulo(cab, g, 1, 0, QStringLiteral("lblLinha"));
     edtLinha = edit(new ui::DBEdit(cab), QStringLiteral("edtLinha"), QStringLiteral("ID_LINHA_PRODUCAO"));
     edtLinha->setEnabled(false);
-    g->addWidget(edtLinha, 1, 1);
     b_linha = new ui::ToolButton(cab);
     b_linha->setObjectName(QStringLiteral("b_linha"));
     b_linha->setText(QStringLiteral("..."));
     b_linha->setEnabled(false);
-    g->addWidget(b_linha, 1, 2);
     txtLinha = texto(QStringLiteral("txtLinha"), ds, QStringLiteral("DESCRICAO_LINHA"));
-    g->addWidget(txtLinha, 1, 3, 1, 5);
+    codigo(1, 1, 7, edtLinha, b_linha, txtLinha);
 
     rotulo(cab, g, 2, 0, QStringLiteral("lblDescricao"));
     edtDescricao = edit(new ui::DBEdit(cab), QStringLiteral("edtDescricao"), QStringLiteral("DESCRICAO"));
@@ -247,16 +351,16 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     rotulo(cab, g, 3, 0, QStringLiteral("lblProgramacao"));
     edtDataProgramacao =
         edit(new ui::DBDateEdit(cab), QStringLiteral("edtDataProgramacao"), QStringLiteral("DATA_PROGRAMACAO"));
+    edtDataProgramacao->setFixedWidth(120);
     g->addWidget(edtDataProgramacao, 3, 1);
     rotulo(cab, g, 3, 2, QStringLiteral("lblFamilia"));
     edtFamilia = edit(new ui::DBEdit(cab), QStringLiteral("edtFamilia"), QStringLiteral("CODIGO_FAMILIA"));
-    g->addWidget(edtFamilia, 3, 3);
     b_familia = new ui::ToolButton(cab);
     b_familia->setObjectName(QStringLiteral("b_familia"));
     b_familia->setText(QStringLiteral("..."));
-    g->addWidget(b_familia, 3, 4);
     txtFamilia = texto(QStringLiteral("txtFamilia"), ds, QStringLiteral("DESCRICAO_FAMILIA"));
-    g->addWidget(txtFamilia, 3, 5, 1, 3);
+    codigo(3, 3, 5, edtFamilia, b_familia, txtFamilia);
+    g->setHorizontalSpacing(10);
     g->setColumnStretch(7, 1);
     raiz->addWidget(cab);
 
@@ -287,6 +391,7 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
         btnExcluiOP = new ui::ToolButton(tabOps);
         btnExcluiOP->setObjectName(QStringLiteral("btnExcluiOP"));
         btnExcluiOP->setText(QStringLiteral("-"));
+        for (ui::ToolButton* b : {btnAddOP, btnExcluiOP}) b->setFixedSize(28, 24);
         barra->addWidget(btnAddOP);
         barra->addWidget(btnExcluiOP);
         barra->addStretch(1);
@@ -352,87 +457,28 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
         grid->setDataSource(s);
         return grid->model();
     };
-    {
-        db::QueryModel* m = fonte(Q_OpRelacionadas, grdOP);
-        m->addColumn(QStringLiteral("ID_TABELA_PCP"), QStringLiteral("OP"), 70);
-        m->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300);
-        m->addColumn(QStringLiteral("DATA_PROGRAMACAO"), QStringLiteral("Programação"), 100);
-        m->addColumn(QStringLiteral("DESCRICAO_FAMILIA"), QStringLiteral("Família"), 200);
-    }
-    auto colunasMateria = [](db::QueryModel* m, bool consumida) {
-        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 100);
-        m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição Produto"), 220);
-        m->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80);
-        if (consumida) m->addColumn(QStringLiteral("QUANTIDADE_CONSUMIDA"), QStringLiteral("Qtde Consumida"), 105);
-        m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 40);
-        m->addColumn(QStringLiteral("IGNORA_PESAGEM_CONFERENCIA"), QStringLiteral("Ignorar Pesagem"), 110);
-        m->addColumn(QStringLiteral("IGNORA_LEITURA_ETIQUETA"), QStringLiteral("Ignorar Leitura"), 100);
-        m->addColumn(QStringLiteral("DESCRICAO_LOTE"), QStringLiteral("Descrição Lote"), 170);
-        m->addColumn(QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 170);
-        m->addColumn(QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 80);
-        m->addColumn(QStringLiteral("PLACA"), QStringLiteral("Placa"), 70);
-        m->addColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
-        m->addColumn(QStringLiteral("ID_RECEPCAO_PRODUTO"), QStringLiteral("Código Recepção"), 110);
-        m->addColumn(QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Fornecedor"), 180);
-        m->addColumn(QStringLiteral("PECUARISTA"), QStringLiteral("Pecuarista"), 180);
+    colunas(fonte(Q_OpRelacionadas, grdOP), kColunasOp);
+    colunas(fonte(Q_MateriaPrima, grdMateriaPrima), kColunasMateria);
+    colunas(fonte(Q_Sobras, grdSobras), kColunasMateria, "QUANTIDADE_CONSUMIDA");
+    for (db::QueryModel* m : {grdMateriaPrima->model(), grdSobras->model()})
         for (const char* caixa : {"IGNORA_PESAGEM_CONFERENCIA", "IGNORA_LEITURA_ETIQUETA"})
             m->setCheckBox(m->columnOfField(QString::fromLatin1(caixa)));
-    };
-    colunasMateria(fonte(Q_MateriaPrima, grdMateriaPrima), true);
-    colunasMateria(fonte(Q_Sobras, grdSobras), false);
     {
         db::QueryModel* m = fonte(Q_ItensOP, cxGrid1DBBandedTableView1);
-        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 100);
-        m->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 220);
-        m->addColumn(QStringLiteral("UND"), QStringLiteral("Und"), 40);
-        m->addColumn(QStringLiteral("SIF"), QStringLiteral("SIF"), 50);
-        m->addColumn(QStringLiteral("ID_ORDEM_VENDA"), QStringLiteral("Ordem Venda"), 95);
-        m->addColumn(QStringLiteral("TOTAL_ALOCADO"), QStringLiteral("Programado"), 90);
-        m->addColumn(QStringLiteral("SALDO_CONTRATO"), QStringLiteral("A Programar"), 90);
-        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("Quantidade"), 90);
-        m->addColumn(QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("Qtde Produzida"), 105);
-        m->addColumn(QStringLiteral("TURNO1"), QStringLiteral("1o."), 30);
-        m->addColumn(QStringLiteral("TURNO2"), QStringLiteral("2o."), 30);
-        m->addColumn(QStringLiteral("TURNO3"), QStringLiteral("3o."), 30);
-        m->addColumn(QStringLiteral("TURNO4"), QStringLiteral("4o."), 30);
+        colunas(m, kColunasItens);
         for (const char* turno : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"})
             m->setCheckBox(m->columnOfField(QString::fromLatin1(turno)));
-        cxGrid1DBBandedTableView1->addBand(QString(), 0, 4);
-        cxGrid1DBBandedTableView1->addBand(QStringLiteral("Ordem de Venda"), 5, 7);
-        cxGrid1DBBandedTableView1->addBand(QString(), 8, 9);
-        cxGrid1DBBandedTableView1->addBand(QStringLiteral("Turno"), 10, 13);
+        for (const Banda& b : kBandasItens) cxGrid1DBBandedTableView1->addBand(QString::fromUtf8(b.titulo[0]), b.primeira, b.ultima);
     }
     {
         db::QueryModel* m = fonte(Q_Insumos, cxGridDBTableView1);
-        m->addColumn(QStringLiteral("PROCESSO"), QStringLiteral("Processo"), 150);
-        m->addColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 280);
-        m->addColumn(QStringLiteral("MATERIAL"), QStringLiteral("Descrição"), 250);
-        m->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40);
-        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 65);
-        m->addColumn(QStringLiteral("DESCARTAR"), QStringLiteral("Descartar"), 75);
-        m->addColumn(QStringLiteral("REQUISICAO"), QStringLiteral("Requisição"), 80);
-        m->addColumn(QStringLiteral("CONSUMO_PREVISTO"), QStringLiteral("Consumo Previsto"), 120);
-        m->addColumn(QStringLiteral("CONSUMO_TEORICO"), QStringLiteral("Consumo Teórico"), 120);
-        m->addColumn(QStringLiteral("CONSUMO_REAL"), QStringLiteral("Consumo Real"), 110);
+        colunas(m, kColunasInsumos);
         for (const char* caixa : {"DESCARTAR", "REQUISICAO"}) m->setCheckBox(m->columnOfField(QString::fromLatin1(caixa)));
-        cxGridDBTableView1->setGroupColumn(0);
+        // Process, then product: both shown only as the groups' captions.
+        cxGridDBTableView1->setGroupColumns(
+            {m->columnOfField(QStringLiteral("PROCESSO")), m->columnOfField(QStringLiteral("PRODUTO"))});
     }
-    {
-        db::QueryModel* m = fonte(Q_EscalaAbate, grdEscala);
-        m->addColumn(QStringLiteral("SEQUENCIA"), QStringLiteral("Sequência"), 80);
-        m->addColumn(QStringLiteral("NUMERO_LOTE"), QStringLiteral("Lote"), 50);
-        m->addColumn(QStringLiteral("CURRAIS"), QStringLiteral("Curral"), 70);
-        m->addColumn(QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("O.C."), 70);
-        m->addColumn(QStringLiteral("NOME_PECUARISTA"), QStringLiteral("Pecuarista"), 190);
-        m->addColumn(QStringLiteral("OBSERVACAO_CURRAIS"), QStringLiteral("Observação"), 180);
-        m->addColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 170);
-        m->addColumn(QStringLiteral("CABECAS"), QStringLiteral("Quantidade"), 85);
-        m->addColumn(QStringLiteral("RASTREADO"), QStringLiteral("Rastreado"), 70);
-        m->addColumn(QStringLiteral("DESTINO"), QStringLiteral("Destino"), 60);
-        m->addColumn(QStringLiteral("PREVISAO_INICIO"), QStringLiteral("Previsão Início"), 125);
-    }
+    colunas(fonte(Q_EscalaAbate, grdEscala), kColunasEscala);
 
     ui::connect(btnAddOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::btnAddOPClick);
     ui::connect(btnExcluiOP, &QAbstractButton::clicked, this, &TF_ProgramacaoOrdemProducaoDetalheMae::btnExcluiOPClick);
@@ -441,7 +487,7 @@ TF_ProgramacaoOrdemProducaoDetalheMae::TF_ProgramacaoOrdemProducaoDetalheMae(TF_
     edtFamilia->installEventFilter(this);
     FirstTabField = edtDescricao;
     traduz();
-    resize(900, 600);
+    resize(1060, 640);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMae::traduz()
@@ -465,6 +511,27 @@ void TF_ProgramacaoOrdemProducaoDetalheMae::traduz()
     tr.caption(tabSobras, {"Sobras", "Sobras", "Leftovers"});
     tr.caption(tabItensProduzir, {"Itens a Produzir", "Ítems a Producir", "Items to Produce"});
     tr.caption(tabOutrosInsumos, {"Outros Insumos", "Otros Insumos", "Other Inputs"});
+    const auto titulos = [&tr](ui::GridView* grade, const auto& tabela) {
+        db::QueryModel* m = grade->model();
+        for (const Coluna& c : tabela) {
+            const int coluna = m->columnOfField(QString::fromLatin1(c.campo));
+            if (coluna < 0) continue;
+            tr.custom({c.titulo[0], c.titulo[1], c.titulo[2]}, [m, coluna](const QString& t) { m->setColumnCaption(coluna, t); },
+                      grade);
+        }
+    };
+    titulos(grdOP, kColunasOp);
+    titulos(grdMateriaPrima, kColunasMateria);
+    titulos(grdSobras, kColunasMateria);
+    titulos(cxGrid1DBBandedTableView1, kColunasItens);
+    titulos(cxGridDBTableView1, kColunasInsumos);
+    titulos(grdEscala, kColunasEscala);
+    for (int b = 0; b < int(std::size(kBandasItens)); ++b) {
+        const Banda& banda = kBandasItens[b];
+        tr.custom({banda.titulo[0], banda.titulo[1], banda.titulo[2]},
+                  [this, b](const QString& t) { cxGrid1DBBandedTableView1->header()->setBandCaption(b, t); },
+                  cxGrid1DBBandedTableView1);
+    }
     tr.hint(btnAddOP, {"Inclui Item", "Incluye Ítem", "Add Item"});
     tr.hint(btnExcluiOP, {"Exclui Item", "Excluye Ítem", "Delete Item"});
     tr.string(QStringLiteral("InformeData"), {"É necessário informar a data de programação!",
@@ -536,7 +603,10 @@ void TF_ProgramacaoOrdemProducaoDetalheMae::habilitaCampos(bool pHabilita)
         grid->setGroupByBoxVisible(etapas);
         grid->setGroupColumn(etapas ? 0 : -1, etapas);
     }
-    cxGridDBTableView1->setGroupColumn(0, true);
+    // The inputs stay grouped by process and product, with steps or without.
+    db::QueryModel* insumos = cxGridDBTableView1->model();
+    cxGridDBTableView1->setGroupColumns(
+        {insumos->columnOfField(QStringLiteral("PROCESSO")), insumos->columnOfField(QStringLiteral("PRODUTO"))});
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMae::atualizaGrids()

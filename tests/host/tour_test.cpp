@@ -93,9 +93,10 @@ TEST_F(ScreenTour, PicturesEveryScreenOnTheDemoPlant)
     }
     for (const tour::Screen& screen : tour::screens())
         EXPECT_TRUE(pictured.contains(QString::fromUtf8(screen.id))) << screen.id << " has no picture";
-    // Every tab of the editor is a picture of its own.
+    // Every tab of the editors is a picture of its own.
     for (const char* tab : {"editor-desossa-tabitensproduzir", "editor-desossa-tabmateriaprima", "editor-desossa-tbinsumos",
-                            "editor-desossa-tbfechamento", "editor-beneficiamento-tb_beneficiamentoex"})
+                            "editor-desossa-tbfechamento", "editor-beneficiamento-tb_beneficiamentoex",
+                            "ordem-mae-membros-taboutrosinsumos"})
         EXPECT_TRUE(shots.contains(QString::fromLatin1(tab))) << tab;
 }
 

@@ -12,6 +12,7 @@
 #include "support/statement_faults.h"
 #include "data/DataModule_Library.h"
 #include "platform/ui/grid_view.h"
+#include "platform/ui/language.h"
 
 #include <QDialog>
 #include <algorithm>
@@ -437,6 +438,70 @@ UPDATE olven_pcp.ordem_producao SET id_recepcao_produto = 1 WHERE id_ordem_produ
                                           "  FROM olven_pcp.item_tabela_pcp_insumo n JOIN olven_mat.material m"
                                           "    ON m.codigo_material = n.codigo_material WHERE n.id_tabela_pcp IN (9, 10)")));
         EXPECT_GT(f.Q_Insumos->rowCount(), 0);
+
+        // The inputs grid: a group per process, in it a group per product, the materials below;
+        // neither process nor product is a column of its own.
+        ui::GridView* g = f.cxGridDBTableView1;
+        db::QueryModel* mi = g->model();
+        const int processo = mi->columnOfField(QStringLiteral("PROCESSO"));
+        const int produto = mi->columnOfField(QStringLiteral("PRODUTO"));
+        EXPECT_EQ(g->groupColumns(), (QList<int>{processo, produto}));
+        EXPECT_FALSE(mi->column(processo).visible);
+        EXPECT_FALSE(mi->column(produto).visible);
+        ui::GroupProxyModel* grupos = g->groupModel();
+        int linhas = 0, produtos = 0;
+        for (int i = 0; i < grupos->groupCount(); ++i) {
+            const QModelIndex p = grupos->groupIndex(i);
+            for (int j = 0; j < grupos->rowCount(p); ++j) {
+                const QModelIndex pr = grupos->index(j, 0, p);
+                ASSERT_TRUE(grupos->isGroupIndex(pr)) << grupos->groupText(i).toStdString();
+                ++produtos;
+                for (int r : grupos->rowsUnder(pr)) {
+                    db::RowView insumo(*f.Q_Insumos, r);
+                    EXPECT_EQ(grupos->groupText(i),
+                              QStringLiteral("Processo : ") + insumo.value(QStringLiteral("PROCESSO")).toString());
+                    EXPECT_EQ(grupos->data(pr).toString(),
+                              QStringLiteral("Produto : ") + insumo.value(QStringLiteral("PRODUTO")).toString());
+                    ++linhas;
+                }
+            }
+        }
+        EXPECT_EQ(linhas, f.Q_Insumos->rowCount()) << "every input under its process and product";
+        EXPECT_GT(produtos, grupos->groupCount()) << "a process holds more than one product";
+    });
+}
+
+// The captions of the tabs' grids and bands follow the language.
+TEST_F(OrdemMaeTest, GridCaptionsFollowTheLanguage)
+{
+    struct Volta {
+        ~Volta() { ui::LanguageDispatcher::global().setActiveLanguage(ui::Portuguese); }
+    } volta;
+    abreMae1([&](TF_ProgramacaoOrdemProducaoDetalheMae& f) {
+        const auto titulo = [](ui::GridView* g, const char* campo) {
+            db::QueryModel* m = g->model();
+            return m->headerData(m->columnOfField(QString::fromLatin1(campo)), Qt::Horizontal, Qt::DisplayRole).toString();
+        };
+        const struct {
+            ui::GridView* grade;
+            const char* campo;
+            const char* textos[3];
+        } casos[] = {
+            {f.grdOP, "DATA_PROGRAMACAO", {"Programação", "Programación", "Schedule"}},
+            {f.grdMateriaPrima, "QUANTIDADE_CONSUMIDA", {"Qtde Consumida", "Cant. Consumida", "Consumed Qty"}},
+            {f.grdSobras, "PECUARISTA", {"Pecuarista", "Ganadero", "Rancher"}},
+            {f.cxGrid1DBBandedTableView1, "QUANTIDADE_PRODUZIDA", {"Qtde Produzida", "Cant. Producida", "Produced Qty"}},
+            {f.cxGridDBTableView1, "CONSUMO_TEORICO", {"Consumo Teórico", "Consumo Teórico", "Theoretical Consumption"}},
+            {f.grdEscala, "PREVISAO_INICIO", {"Previsão Início", "Previsión Inicio", "Expected Start"}},
+        };
+        for (int lingua : {ui::English, ui::Spanish, ui::Portuguese}) {
+            ui::LanguageDispatcher::global().setActiveLanguage(lingua);
+            for (const auto& c : casos)
+                EXPECT_EQ(titulo(c.grade, c.campo), QString::fromUtf8(c.textos[lingua - 1])) << c.campo << " " << lingua;
+            const auto& bandas = f.cxGrid1DBBandedTableView1->header()->bands();
+            ASSERT_EQ(bandas.size(), 4u);
+            EXPECT_EQ(bandas[3].caption, QString::fromUtf8(lingua == ui::English ? "Shift" : "Turno")) << lingua;
+        }
     });
 }
 
