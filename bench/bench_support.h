@@ -8,12 +8,15 @@
 #include "platform/ui/dialogs.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QString>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <libpq-fe.h>
 #include <map>
 #include <optional>
@@ -349,6 +352,66 @@ public:
     QString clipboardText() override { return {}; }
     void beginWaitCursor() override {}
     void endWaitCursor() override {}
+};
+
+// Messages of a benchmark are counted, printed after `who` (unless expected) and answered OK;
+// modal screens are counted and cancelled.
+class CountingDialogs : public QuietDialogs {
+public:
+    explicit CountingDialogs(const char* who) : who_(who) {}
+    int vistas = 0;
+    bool esperadas = false; // while the set-up expects messages, they are only counted
+    int messageDlg(const QString& text, pcp::ui::MsgType, pcp::ui::Buttons) override
+    {
+        ++vistas;
+        if (!esperadas) std::fprintf(stderr, "%s: message: %s\n", who_, qPrintable(text));
+        return pcp::ui::mrOk;
+    }
+    int messageBox(const QString& text, const QString&, pcp::ui::MsgType t, pcp::ui::Buttons b) override
+    {
+        return messageDlg(text, t, b);
+    }
+    int showModal(QDialog&) override
+    {
+        ++vistas;
+        return pcp::ui::mrCancel;
+    }
+
+private:
+    const char* who_;
+};
+
+// Modal screens run a script instead of waiting; messages are counted (a check that refuses
+// shows one) and answered No, so that leaving an editor discards nothing on the database.
+class ScriptedDialogs : public QuietDialogs {
+public:
+    std::function<void(QDialog&)> script;
+    int messages = 0;
+    QString lastMessage;
+
+    int messageDlg(const QString& text, pcp::ui::MsgType type, pcp::ui::Buttons buttons) override
+    {
+        return messageBox(text, {}, type, buttons);
+    }
+    int messageBox(const QString& text, const QString&, pcp::ui::MsgType, pcp::ui::Buttons buttons) override
+    {
+        ++messages;
+        lastMessage = text;
+        return buttons.testFlag(pcp::ui::Button::No) ? pcp::ui::mrNo : pcp::ui::escapeResult(buttons);
+    }
+    int showModal(QDialog& screen) override
+    {
+        screen.setResult(pcp::ui::mrNone);
+        screen.show();
+        QCoreApplication::processEvents();
+        if (script) {
+            const auto s = std::move(script);
+            script = nullptr;
+            s(screen);
+        }
+        screen.hide();
+        return screen.result();
+    }
 };
 
 } // namespace bench

@@ -40,26 +40,7 @@ constexpr int kIteracoes = 20;
 PGconn* g_raw = nullptr;
 TF_ProgramacaoOrdemProducao* g_screen = nullptr;
 
-class Mensagens : public bench::QuietDialogs {
-public:
-    int vistas = 0;
-    int messageDlg(const QString& text, pcp::ui::MsgType, pcp::ui::Buttons) override
-    {
-        ++vistas;
-        std::fprintf(stderr, "fechamento_aba_bench: message: %s\n", qPrintable(text));
-        return pcp::ui::mrOk;
-    }
-    int messageBox(const QString& text, const QString&, pcp::ui::MsgType t, pcp::ui::Buttons b) override
-    {
-        return messageDlg(text, t, b);
-    }
-    int showModal(QDialog&) override
-    {
-        ++vistas;
-        return pcp::ui::mrCancel;
-    }
-};
-Mensagens g_mensagens;
+bench::CountingDialogs g_mensagens{"fechamento_aba_bench"};
 
 void execOrDie(const char* sql)
 {

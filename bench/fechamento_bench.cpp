@@ -66,27 +66,7 @@ double seconds(Clock::time_point t0)
 
 // Every message the screen shows is a failure of the benchmark's set-up: it is printed and
 // answered so that nothing waits for a user.
-class Mensagens : public bench::QuietDialogs {
-public:
-    int vistas = 0;
-    bool esperadas = false; // while the set-up expects messages, they are only counted
-    int messageDlg(const QString& text, pcp::ui::MsgType, pcp::ui::Buttons) override
-    {
-        ++vistas;
-        if (!esperadas) std::fprintf(stderr, "fechamento_bench: message: %s\n", qPrintable(text));
-        return pcp::ui::mrOk;
-    }
-    int messageBox(const QString& text, const QString&, pcp::ui::MsgType t, pcp::ui::Buttons b) override
-    {
-        return messageDlg(text, t, b);
-    }
-    int showModal(QDialog&) override
-    {
-        ++vistas;
-        return pcp::ui::mrCancel;
-    }
-};
-Mensagens g_mensagens;
+bench::CountingDialogs g_mensagens{"fechamento_bench"};
 
 bool exec(const char* sql)
 {

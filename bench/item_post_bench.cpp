@@ -43,40 +43,7 @@ namespace {
 
 using pcp::db::Variant;
 
-// Modal screens run a script instead of waiting; messages are counted (a check that refuses
-// shows one) and answered No, so that leaving the editor discards nothing on the database.
-class BenchDialogs : public bench::QuietDialogs {
-public:
-    std::function<void(QDialog&)> script;
-    int messages = 0;
-    QString lastMessage;
-
-    int messageDlg(const QString& text, pcp::ui::MsgType type, pcp::ui::Buttons buttons) override
-    {
-        return messageBox(text, {}, type, buttons);
-    }
-    int messageBox(const QString& text, const QString&, pcp::ui::MsgType, pcp::ui::Buttons buttons) override
-    {
-        ++messages;
-        lastMessage = text;
-        return buttons.testFlag(pcp::ui::Button::No) ? pcp::ui::mrNo : pcp::ui::escapeResult(buttons);
-    }
-    int showModal(QDialog& screen) override
-    {
-        screen.setResult(pcp::ui::mrNone);
-        screen.show();
-        QCoreApplication::processEvents();
-        if (script) {
-            const auto s = std::move(script);
-            script = nullptr;
-            s(screen);
-        }
-        screen.hide();
-        return screen.result();
-    }
-};
-
-BenchDialogs g_dialogs;
+bench::ScriptedDialogs g_dialogs;
 PGconn* g_raw = nullptr;
 pcp::db::Database* g_shared = nullptr;
 pcp::TAbaItensProduzir* g_itens = nullptr;

@@ -49,39 +49,7 @@ namespace {
 using pcp::db::Variant;
 using Clock = std::chrono::steady_clock;
 
-// Modal screens run a script instead of waiting; messages are counted and answered No.
-class BenchDialogs : public bench::QuietDialogs {
-public:
-    std::function<void(QDialog&)> script;
-    int messages = 0;
-    QString lastMessage;
-
-    int messageDlg(const QString& text, pcp::ui::MsgType type, pcp::ui::Buttons buttons) override
-    {
-        return messageBox(text, {}, type, buttons);
-    }
-    int messageBox(const QString& text, const QString&, pcp::ui::MsgType, pcp::ui::Buttons buttons) override
-    {
-        ++messages;
-        lastMessage = text;
-        return buttons.testFlag(pcp::ui::Button::No) ? pcp::ui::mrNo : pcp::ui::escapeResult(buttons);
-    }
-    int showModal(QDialog& screen) override
-    {
-        screen.setResult(pcp::ui::mrNone);
-        screen.show();
-        QCoreApplication::processEvents();
-        if (script) {
-            const auto s = std::move(script);
-            script = nullptr;
-            s(screen);
-        }
-        screen.hide();
-        return screen.result();
-    }
-};
-
-BenchDialogs g_dialogs;
+bench::ScriptedDialogs g_dialogs;
 PGconn* g_raw = nullptr;
 pcp::TF_ProgramacaoOrdemProducaoDetalhe* g_editor = nullptr;
 

@@ -40,26 +40,7 @@ PGconn* g_raw = nullptr;
 pcp::TF_ProgramacaoOrdemProducaoDetalheMae* g_editor = nullptr;
 int g_comandos = 0;
 
-class Mensagens : public bench::QuietDialogs {
-public:
-    int vistas = 0;
-    int messageDlg(const QString& text, pcp::ui::MsgType, pcp::ui::Buttons) override
-    {
-        ++vistas;
-        std::fprintf(stderr, "ordem_mae_bench: message: %s\n", qPrintable(text));
-        return pcp::ui::mrOk;
-    }
-    int messageBox(const QString& text, const QString&, pcp::ui::MsgType t, pcp::ui::Buttons b) override
-    {
-        return messageDlg(text, t, b);
-    }
-    int showModal(QDialog&) override
-    {
-        ++vistas;
-        return pcp::ui::mrCancel;
-    }
-};
-Mensagens g_mensagens;
+bench::CountingDialogs g_mensagens{"ordem_mae_bench"};
 
 void execOrDie(const char* sql)
 {
